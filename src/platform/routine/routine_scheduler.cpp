@@ -1,0 +1,167 @@
+#include "platform/routine/routine_scheduler.h"
+
+#include <cassert>
+
+#include "platform/log/log.h"
+#include "platform/time/clock.h"
+
+namespace engine {
+
+// Accumulated frame times carry rounding; a wait ends once within this of its end.
+constexpr double kTimeSlack = 1e-6;
+
+namespace detail {
+
+void SetWait(RoutineTask* task, WaitKind kind, double seconds) {
+    assert(task && "a routine awaited outside of the scheduler");
+    task->wait = kind;
+    task->condition = nullptr;
+    task->until = seconds;  // made absolute by the scheduler below
+}
+
+void SetCondition(RoutineTask* task, bool (*test)(const void*), const void* state) {
+    assert(task && "a routine awaited outside of the scheduler");
+    task->wait = WaitKind::Condition;
+    task->condition = test;
+    task->conditionState = state;
+}
+
+}  // namespace detail
+
+RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock) {}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (RoutineTask* task : tasks_) {
+        if (task->root) task->root.destroy();
+        delete task;
+    }
+}
+
+std::size_t RoutineScheduler::AllocateSlot() {
+    if (!freeSlots_.empty()) {
+        std::size_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        return slot;
+    }
+    tasks_.push_back(new RoutineTask{});
+    return tasks_.size() - 1;
+}
+
+RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
+    if (!routine.valid()) return {};
+    const std::size_t slot = AllocateSlot();
+    RoutineTask& task = *tasks_[slot];
+    const std::uint32_t generation = task.generation + 1;
+    task = RoutineTask{};
+    task.generation = generation;
+    task.owner = owner;
+    task.root = routine.Release();
+    task.root.promise().task = &task;
+    task.leaf = task.root;
+    Resume(slot);
+    return RoutineHandle{std::uint32_t(slot), generation};
+}
+
+void RoutineScheduler::Resume(std::size_t slot) {
+    RoutineTask& task = *tasks_[slot];
+    task.wait = WaitKind::None;
+    task.running = true;
+    task.leaf.resume();
+    task.running = false;
+    if (task.finished || task.stopRequested) {
+        Finish(slot);
+        return;
+    }
+    // Timed waits are stored relative; make them absolute on the clock they use.
+    task.issuedFrame = clock_.frameCount();
+    if (task.wait == WaitKind::GameSeconds) task.until += clock_.time();
+    if (task.wait == WaitKind::RealSeconds) task.until += clock_.unscaledTime();
+}
+
+void RoutineScheduler::Finish(std::size_t slot) {
+    RoutineTask& task = *tasks_[slot];
+    if (task.error) {
+        try {
+            std::rethrow_exception(task.error);
+        } catch (const std::exception& e) {
+            Log::Exception(e.what(), "routine");
+        } catch (...) {
+            Log::Exception("unknown exception", "routine");
+        }
+    }
+    if (task.root) task.root.destroy();
+    task.root = {};
+    task.leaf = {};
+    task.error = nullptr;
+    task.finished = true;
+    task.wait = WaitKind::None;
+    freeSlots_.push_back(slot);
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (!IsRunning(handle)) return;
+    RoutineTask& task = *tasks_[handle.slot];
+    if (task.running) {
+        task.stopRequested = true;  // ends when it next suspends
+        return;
+    }
+    Finish(handle.slot);
+}
+
+void RoutineScheduler::StopAllOf(ObjectId owner) {
+    for (std::size_t slot = 0; slot < tasks_.size(); ++slot) {
+        RoutineTask& task = *tasks_[slot];
+        if (!task.root || task.owner != owner) continue;
+        Stop(RoutineHandle{std::uint32_t(slot), task.generation});
+    }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    if (!handle || handle.slot >= tasks_.size()) return false;
+    const RoutineTask& task = *tasks_[handle.slot];
+    return task.generation == handle.generation && task.root && !task.finished;
+}
+
+bool RoutineScheduler::IsDue(const RoutineTask& task, WaitKind phase) const {
+    if (!task.root || task.finished || task.running) return false;
+    switch (task.wait) {
+        case WaitKind::Frame:
+            return phase == WaitKind::Frame && clock_.frameCount() > task.issuedFrame;
+        case WaitKind::GameSeconds:
+            return phase == WaitKind::Frame && clock_.frameCount() > task.issuedFrame &&
+                   clock_.time() + kTimeSlack >= task.until;
+        case WaitKind::RealSeconds:
+            return phase == WaitKind::Frame && clock_.frameCount() > task.issuedFrame &&
+                   clock_.unscaledTime() + kTimeSlack >= task.until;
+        case WaitKind::Condition:
+            return phase == WaitKind::Frame && task.condition(task.conditionState);
+        case WaitKind::EndOfFrame:
+            return phase == WaitKind::EndOfFrame;
+        case WaitKind::FixedStep:
+            return phase == WaitKind::FixedStep;
+        case WaitKind::None:
+            return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::ResumeDue(WaitKind phase) {
+    // Routines started during this pass begin their wait in the next one.
+    const std::size_t count = tasks_.size();
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        RoutineTask& task = *tasks_[slot];
+        if (IsDue(task, phase)) Resume(slot);
+    }
+}
+
+void RoutineScheduler::ResumeFrameWaits() { ResumeDue(WaitKind::Frame); }
+void RoutineScheduler::ResumeEndOfFrame() { ResumeDue(WaitKind::EndOfFrame); }
+void RoutineScheduler::ResumeFixedStep() { ResumeDue(WaitKind::FixedStep); }
+
+std::size_t RoutineScheduler::activeCount() const {
+    std::size_t count = 0;
+    for (const RoutineTask* task : tasks_) count += (task->root && !task->finished) ? 1 : 0;
+    return count;
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// Base of every behaviour attached to a scene object.
+//
+// Lifecycle, called by the world: `Awake` once when the object is first
+// active, `OnEnable` / `OnDisable` when it becomes active-and-enabled or stops
+// being so, `Start` once before its first frame call, `Update` every frame,
+// `FixedUpdate` every fixed step, `LateUpdate` late every frame, `OnDestroy`
+// at the end of the frame it was destroyed in. An exception thrown by any of
+// them is logged and the frame goes on.
+
+#include <memory>
+#include <string_view>
+
+#include "platform/routine/routine.h"
+#include "platform/scene/handle.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    /// Enabling or disabling calls OnEnable / OnDisable at once when the object is active.
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    /// Starts `routine` on this component; it runs to its first wait now.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    /// A copy for template instantiation (ENGINE_COMPONENT writes it).
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    /// The type's name as content files write it.
+    virtual std::string_view TypeName() const = 0;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    /// Contacts, delivered after each physics step to every enabled component of the collider's object.
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    /// Inverse-kinematics pass of the animator on this object, once a frame after animators advance.
+    virtual void OnAnimatorIK(int /*layer*/) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;
+    bool started_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace engine
+
+/// Put first in a component class body: copying for templates and the type name.
+#define ENGINE_COMPONENT(Type)                                                                            \
+public:                                                                                                   \
+    std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
+    std::string_view TypeName() const override { return #Type; }                                          \
+                                                                                                          \
+private:

@@ -1,0 +1,163 @@
+#pragma once
+// Multicast callbacks with scoped subscriptions.
+//
+// Handlers run in subscription order. A handler added while the event is being
+// raised waits for the next raise; one removed while raising is skipped from then
+// on. Raising copies nothing and allocates nothing once the handlers are in.
+// An exception thrown by a handler stops the handlers behind it for that raise
+// and travels on to the engine boundary, where it is logged.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace detail {
+/// The part of an event a subscription needs to end itself.
+class EventCoreBase {
+public:
+    virtual ~EventCoreBase() = default;
+    virtual void Remove(std::uint32_t id) = 0;
+};
+}  // namespace detail
+
+/// Ends its handler when destroyed or reset. Owned by the subscriber, so a
+/// handler never outlives the object that captured itself in it.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<detail::EventCoreBase> core, std::uint32_t id)
+        : core_(std::move(core)), id_(id) {}
+    Subscription(Subscription&& other) noexcept : core_(std::move(other.core_)), id_(other.id_) {
+        other.core_.reset();
+    }
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            core_ = std::move(other.core_);
+            id_ = other.id_;
+            other.core_.reset();
+        }
+        return *this;
+    }
+    /// A copied component starts without its original's subscriptions.
+    Subscription(const Subscription&) {}
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Reset(); }
+
+    /// Removes the handler now; safe when the event is already gone.
+    void Reset() {
+        if (auto core = core_.lock()) core->Remove(id_);
+        core_.reset();
+    }
+    /// True while the handler is subscribed and its event alive.
+    bool Active() const { return !core_.expired(); }
+
+private:
+    std::weak_ptr<detail::EventCoreBase> core_;
+    std::uint32_t id_ = 0;
+};
+
+/// A multicast callback with a fixed payload.
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : core_(std::make_shared<Core>()) {}
+    /// A copied component starts with no handlers on its own events.
+    Event(const Event&) : Event() {}
+    Event& operator=(const Event&) = delete;
+
+    /// Subscribes `handler`; it stays until the returned subscription ends.
+    [[nodiscard]] Subscription Add(Handler handler) {
+        const std::uint32_t id = AddForever(std::move(handler));
+        return Subscription(core_, id);
+    }
+    /// Subscribes `handler` for the event's whole life (default handlers, the
+    /// event owner's own wiring). Returns its id for `Remove`.
+    std::uint32_t AddForever(Handler handler) {
+        const std::uint32_t id = ++core_->nextId;
+        auto& target = core_->raising > 0 ? core_->pending : core_->entries;
+        target.push_back(Entry{id, true, std::move(handler)});
+        return id;
+    }
+    void Remove(std::uint32_t id) { core_->Remove(id); }
+    /// Removes every handler (a button's "remove all listeners").
+    void Clear() {
+        for (auto& entry : core_->entries) entry.alive = false;
+        core_->pending.clear();
+        core_->Compact();
+    }
+
+    /// Calls every handler subscribed before this raise began, in order.
+    void Raise(Args... args) const {
+        Core& core = *core_;
+        RaiseScope scope(core);
+        const std::size_t count = core.entries.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (core.entries[i].alive) core.entries[i].handler(args...);
+        }
+    }
+    void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
+
+    /// Number of live handlers.
+    std::size_t Count() const {
+        std::size_t live = core_->pending.size();
+        for (const auto& entry : core_->entries) live += entry.alive ? 1 : 0;
+        return live;
+    }
+    bool Empty() const { return Count() == 0; }
+
+    /// Copies of the live handlers as they stand now, to call later even if
+    /// the event gains handlers meanwhile.
+    std::vector<Handler> Snapshot() const {
+        std::vector<Handler> copy;
+        for (const auto& entry : core_->entries)
+            if (entry.alive) copy.push_back(entry.handler);
+        for (const auto& entry : core_->pending) copy.push_back(entry.handler);
+        return copy;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t id;
+        bool alive;
+        Handler handler;
+    };
+    struct Core final : detail::EventCoreBase {
+        std::vector<Entry> entries;
+        std::vector<Entry> pending;  // added during a raise
+        std::uint32_t nextId = 0;
+        int raising = 0;
+        bool dirty = false;
+
+        void Remove(std::uint32_t id) override {
+            for (auto& entry : entries)
+                if (entry.id == id) entry.alive = false, dirty = true;
+            std::erase_if(pending, [id](const Entry& entry) { return entry.id == id; });
+            if (raising == 0) Compact();
+        }
+        // Runs only outside a raise: a running handler is never destroyed under itself.
+        void Compact() {
+            if (dirty) std::erase_if(entries, [](const Entry& entry) { return !entry.alive; });
+            dirty = false;
+            for (auto& entry : pending) entries.push_back(std::move(entry));
+            pending.clear();
+        }
+    };
+    struct RaiseScope {
+        Core& core;
+        explicit RaiseScope(Core& c) : core(c) { ++core.raising; }
+        ~RaiseScope() {
+            if (--core.raising == 0 && (core.dirty || !core.pending.empty())) core.Compact();
+        }
+    };
+
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// Multicast callbacks: order, subscriptions that end with their owner,
+// changes during a raise, and exceptions.
+
+#include <gtest/gtest.h>
+
+#include "platform/scene/event.h"
+
+using namespace engine;
+
+TEST(Events, HandlersRunInSubscriptionOrderAndEndWithTheirSubscription) {
+    Event<int> event;
+    std::vector<std::string> calls;
+    Subscription first = event.Add([&](int v) { calls.push_back("first " + std::to_string(v)); });
+    {
+        Subscription second = event.Add([&](int v) { calls.push_back("second " + std::to_string(v)); });
+        event.Raise(1);
+    }
+    event.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1", "first 2"}));
+}
+
+TEST(Events, AddedDuringARaiseWaitsAndRemovedDuringARaiseIsSkipped) {
+    Event<> event;
+    std::vector<std::string> calls;
+    Subscription late;
+    Subscription victim;
+    Subscription adder = event.Add([&] {
+        calls.push_back("adder");
+        if (!late.Active()) late = event.Add([&] { calls.push_back("late"); });
+        victim.Reset();
+    });
+    victim = event.Add([&] { calls.push_back("victim"); });
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"adder"}));
+    calls.clear();
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"adder", "late"}));
+}
+
+TEST(Events, AThrowingHandlerStopsTheOnesBehindItForThatRaise) {
+    Event<> event;
+    int behind = 0;
+    Subscription thrower = event.Add([] { throw std::runtime_error("handler failed"); });
+    Subscription after = event.Add([&] { ++behind; });
+    EXPECT_THROW(event.Raise(), std::runtime_error);
+    EXPECT_EQ(behind, 0);
+    thrower.Reset();
+    event.Raise();
+    EXPECT_EQ(behind, 1);
+}
+
+TEST(Events, SubscriptionOutlivingItsEventIsHarmless) {
+    Subscription survivor;
+    {
+        Event<> event;
+        survivor = event.Add([] {});
+        EXPECT_TRUE(survivor.Active());
+    }
+    EXPECT_FALSE(survivor.Active());
+    survivor.Reset();
+}
