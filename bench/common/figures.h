@@ -1,0 +1,76 @@
+#pragma once
+// Shared main of every bench program: runs the registered benchmarks with the
+// console reporter, keeps each run's time per iteration, then prints one line
+// per goal, computed from that same run:
+//   figure: NAME = VALUE (goal <= TARGET)
+
+#include <benchmark/benchmark.h>
+#include <fmt/core.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace bench {
+
+/// Real time per iteration of every benchmark of the run, by its full name.
+class Results {
+public:
+    /// Nanoseconds per iteration of the benchmark named `name` (0 when it did not run).
+    double NanosPerIteration(std::string_view name) const {
+        auto found = nanos_.find(std::string(name));
+        return found == nanos_.end() ? 0.0 : found->second;
+    }
+    /// How many times slower `subject` ran than `baseline` (0 when either is missing).
+    double Ratio(std::string_view subject, std::string_view baseline) const {
+        double below = NanosPerIteration(baseline);
+        return below > 0 ? NanosPerIteration(subject) / below : 0.0;
+    }
+    void Record(const std::string& name, double nanos) { nanos_[name] = nanos; }
+
+private:
+    std::map<std::string, double> nanos_;
+};
+
+enum class Goal { AtMost, AtLeast };
+
+/// Prints a figure line; the value is shown with three significant decimals.
+inline void PrintFigure(std::string_view name, double value, Goal goal, double target) {
+    fmt::print("figure: {} = {:.3f} (goal {} {})\n", name, value, goal == Goal::AtMost ? "<=" : ">=", target);
+}
+
+namespace detail {
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    explicit CollectingReporter(Results& results) : results_(results) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                results_.Record(run.benchmark_name(), run.GetAdjustedRealTime() * TimeUnitFactor(run.time_unit));
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    static double TimeUnitFactor(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kSecond: return 1e9;
+            case benchmark::kMillisecond: return 1e6;
+            case benchmark::kMicrosecond: return 1e3;
+            default: return 1.0;
+        }
+    }
+    Results& results_;
+};
+}  // namespace detail
+
+/// Runs every registered benchmark; returns the results for the figures.
+inline Results RunBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Results results;
+    detail::CollectingReporter reporter(results);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return results;
+}
+
+}  // namespace bench
