@@ -112,14 +112,19 @@ public:
     }
     bool Empty() const { return Count() == 0; }
 
-    /// Copies of the live handlers as they stand now, to call later even if
-    /// the event gains handlers meanwhile.
-    std::vector<Handler> Snapshot() const {
-        std::vector<Handler> copy;
-        for (const auto& entry : core_->entries)
-            if (entry.alive) copy.push_back(entry.handler);
-        for (const auto& entry : core_->pending) copy.push_back(entry.handler);
-        return copy;
+    /// Stands for the handlers subscribed so far; see `RaiseSubscribedBy`.
+    using Mark = std::uint32_t;
+    Mark MarkNow() const { return core_->nextId; }
+    /// Calls, in order, the handlers subscribed by `mark` that are still
+    /// subscribed: a delayed raise "with the handlers held at the press" never
+    /// reaches a handler added later, nor one whose subscriber is gone.
+    void RaiseSubscribedBy(Mark mark, Args... args) const {
+        Core& core = *core_;
+        RaiseScope scope(core);
+        const std::size_t count = core.entries.size();
+        for (std::size_t i = 0; i < count && core.entries[i].id <= mark; ++i) {
+            if (core.entries[i].alive) core.entries[i].handler(args...);
+        }
     }
 
 private:

@@ -59,3 +59,15 @@ TEST(Events, SubscriptionOutlivingItsEventIsHarmless) {
     EXPECT_FALSE(survivor.Active());
     survivor.Reset();
 }
+
+TEST(Events, RaiseSubscribedByReachesOnlyHandlersHeldAtTheMark) {
+    Event<int> event;
+    std::vector<std::string> calls;
+    Subscription kept = event.Add([&](int) { calls.push_back("kept"); });
+    Subscription gone = event.Add([&](int) { calls.push_back("gone"); });
+    const auto mark = event.MarkNow();
+    Subscription later = event.Add([&](int) { calls.push_back("later"); });
+    gone.Reset();  // its subscriber was destroyed before the delayed raise
+    event.RaiseSubscribedBy(mark, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept"}));
+}
