@@ -314,7 +314,7 @@ void World::DestroyComponentNow(Component& component) {
 }
 
 void World::DiscardScene(Scene& scene) {
-    for (auto& system : systems_) system->SceneUnloading(scene);
+    ForEachSystem([&](WorldSystem& system) { system.SceneUnloading(scene); });
     while (!scene.roots_.empty()) DestroyNow(scene.roots_.back()->gameObject());
 }
 
@@ -359,8 +359,8 @@ void World::RunFixedSteps() {
     while (clock_.TakeFixedStep()) {
         clock_.EnterFixedStep();
         CallEach([](Component& c) { c.FixedUpdate(); }, "FixedUpdate");
-        for (auto& system : systems_) system->PhysicsStep(float(Clock::fixedDeltaTime));
-        for (auto& system : systems_) system->AfterPhysicsStep();
+        ForEachSystem([&](WorldSystem& system) { system.PhysicsStep(float(Clock::fixedDeltaTime)); });
+        ForEachSystem([&](WorldSystem& system) { system.AfterPhysicsStep(); });
         routines_.ResumeFixedStep();
         clock_.LeaveFixedStep();
     }
@@ -369,18 +369,18 @@ void World::RunFixedSteps() {
 void World::Step(double realDt) {
     World* outer = std::exchange(currentWorld, this);
     clock_.BeginFrame(realDt);
-    for (auto& system : systems_) system->FrameStart();
+    ForEachSystem([&](WorldSystem& system) { system.FrameStart(); });
     RunFixedSteps();
     input_.Latch(clock_.unscaledTime(), float(realDt));
     RunStarts();
     CallEach([](Component& c) { c.Update(); }, "Update");
-    for (auto& system : systems_) system->AfterUpdate();
+    ForEachSystem([&](WorldSystem& system) { system.AfterUpdate(); });
     routines_.ResumeFrameWaits();
-    for (auto& system : systems_) system->Animate(clock_.deltaTime());
-    for (auto& system : systems_) system->AnimateIK();
+    ForEachSystem([&](WorldSystem& system) { system.Animate(clock_.deltaTime()); });
+    ForEachSystem([&](WorldSystem& system) { system.AnimateIK(); });
     CallEach([](Component& c) { c.LateUpdate(); }, "LateUpdate");
-    for (auto& system : systems_) system->LatePhase();
-    for (auto& system : systems_) system->Render();
+    ForEachSystem([&](WorldSystem& system) { system.LatePhase(); });
+    ForEachSystem([&](WorldSystem& system) { system.Render(); });
     EndFrame();
     currentWorld = outer;
 }
@@ -405,7 +405,7 @@ void World::EndFrame() {
         if (GameObject* object = destroyQueue_[i].Get()) DestroyNow(*object);
     destroyQueue_.clear();
     sceneManager_.EndOfFrame();
-    for (auto& system : systems_) system->EndOfFrame();
+    ForEachSystem([&](WorldSystem& system) { system.EndOfFrame(); });
 }
 
 void World::StepFrames(int frames) {

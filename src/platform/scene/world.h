@@ -123,6 +123,12 @@ private:
     void DestroyComponentNow(Component& component);
     void DiscardScene(Scene& scene);
     GameObject& NewObject(Scene& scene, std::string name, Transform* parent);
+    // By index: a system may be added during a frame (on first use) without
+    // breaking the walk; it takes its turns from the next hook on.
+    template <class Call>
+    void ForEachSystem(Call call) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+    }
     GameObject& CopyTree(const GameObject& original, Scene& scene, Transform* parent);
 
     Clock clock_;
