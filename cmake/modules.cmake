@@ -24,6 +24,7 @@ function(br_module name)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")  # a program's entry point is never library code
   if(NOT sources)
     message(STATUS "${name}: no sources yet, skipped")
     return()

@@ -96,6 +96,23 @@ bool SceneManager::LoadNow(std::string_view name) {
     return true;
 }
 
+bool SceneManager::TryBuild(std::string_view name, const SceneBuilder& builder) {
+    Scene scratch(world_, std::string(name), BuildIndexOf(name));
+    bool built = false;
+    try {
+        built = builder(scratch);
+    } catch (const std::exception& e) {
+        Log::Exception(e.what(), fmt::format("building scene '{}'", name));
+    }
+    world_.DiscardScene(scratch);
+    return built;
+}
+
+Scene& SceneManager::templateScene() {
+    if (!templates_) templates_ = std::make_unique<Scene>(world_, "Templates", -1);
+    return *templates_;
+}
+
 void SceneManager::DropPending() {
     if (pending_->scene) world_.DiscardScene(*pending_->scene);
     pending_.reset();
@@ -103,6 +120,7 @@ void SceneManager::DropPending() {
 
 void SceneManager::Clear() {
     if (pending_) DropPending();
+    if (templates_) world_.DiscardScene(*templates_);
 }
 
 void SceneManager::EndOfFrame() {

@@ -51,6 +51,12 @@ public:
 
     /// Builds a scene by name into the active scene's place at once (start-up, tests).
     bool LoadNow(std::string_view name);
+    /// Runs `builder` into a scratch scene that is never activated, then discards
+    /// it: checks a scene's data without waking any of its objects.
+    bool TryBuild(std::string_view name, const SceneBuilder& builder);
+    /// Holds template hierarchies that copies are made from: a scene that is
+    /// never activated, so its objects never wake. Discarded when the world closes.
+    Scene& templateScene();
 
     /// End-of-frame work: applies a pending load. Called by the world.
     void EndOfFrame();
@@ -76,6 +82,7 @@ private:
     World& world_;
     std::vector<Entry> buildList_;
     std::optional<Pending> pending_;
+    std::unique_ptr<Scene> templates_;
 };
 
 }  // namespace engine

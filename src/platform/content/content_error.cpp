@@ -1,0 +1,48 @@
+#include "platform/content/content_error.h"
+
+#include <fmt/format.h>
+
+#include "platform/log/log.h"
+
+namespace engine {
+
+std::string ContentError::ToString() const {
+    return fmt::format("{}: {}: {}", file, pointer.empty() ? "(file)" : pointer, message);
+}
+
+void ContentErrors::Add(std::string_view file, std::string_view pointer, std::string message) {
+    // A template used by many objects reports its faults once.
+    for (const ContentError& known : errors_)
+        if (known.file == file && known.pointer == pointer && known.message == message) return;
+    errors_.push_back(ContentError{std::string(file), std::string(pointer), std::move(message)});
+}
+
+void ContentErrors::LogAll() const {
+    for (const ContentError& error : errors_) Log::Error(error.ToString());
+}
+
+bool ContentErrors::Contains(std::string_view fragment) const {
+    for (const ContentError& error : errors_)
+        if (error.ToString().find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+void ContentErrors::Append(const ContentErrors& other) {
+    errors_.insert(errors_.end(), other.errors_.begin(), other.errors_.end());
+}
+
+std::string EscapePointerToken(std::string_view token) {
+    std::string escaped;
+    escaped.reserve(token.size());
+    for (char c : token) {
+        if (c == '~')
+            escaped += "~0";
+        else if (c == '/')
+            escaped += "~1";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+}  // namespace engine

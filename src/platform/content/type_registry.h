@@ -1,0 +1,154 @@
+#pragma once
+// The registry of types that content files may name: components (attached to
+// objects), records (plain data inside fields, and assets), and enumerations
+// (written by member name). Each engine and game folder registers its own
+// types through a registration function that the program calls at start-up:
+//
+//   registry.AddComponent<StrikingEnemy>("StrikingEnemy")
+//       .Field("movementSpeed", &StrikingEnemy::movementSpeed)
+//       .Field("attackPeriod", &StrikingEnemy::attackPeriod);
+//   registry.AddEnum<MoveTypeToNextPoint>("MoveTypeToNextPoint", {{"Walk", Walk}, {"Jump", Jump}});
+
+#include <cassert>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/content/read_context.h"
+#include "platform/scene/component.h"
+
+namespace engine {
+
+/// One field of a registered type, by the name content files use.
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* object, const nlohmann::json& value, ReadContext& context)> read;
+    nlohmann::json (*schema)(const TypeRegistry& registry) = nullptr;
+};
+
+/// Lets a type's check report bad data after its fields are read and bound.
+class CheckReport {
+public:
+    virtual ~CheckReport() = default;
+    /// An error at `field` of the checked value (a JSON pointer below it, "pools/1").
+    virtual void Error(std::string_view field, std::string message) = 0;
+};
+
+enum class TypeKind { Component, Record };
+
+struct TypeInfo {
+    std::string name;
+    TypeKind kind = TypeKind::Record;
+    std::type_index type = typeid(void);
+    std::vector<FieldInfo> fields;
+    std::function<std::unique_ptr<Component>()> makeComponent;  ///< components only
+    std::function<std::shared_ptr<void>()> makeRecord;          ///< records only
+    bool (*isInstance)(const Component& component) = nullptr;   ///< components only
+    /// Optional check of the whole value once its references are bound.
+    std::function<void(const void* object, CheckReport& report)> check;
+
+    const FieldInfo* FindField(std::string_view field) const;
+    /// Reads the members of the JSON object `spec` into `object`; keys in `skip` are left to the caller.
+    /// Unknown keys are errors.
+    void ReadFields(void* object, const nlohmann::json& spec, ReadContext& context,
+                    std::initializer_list<std::string_view> skip = {}) const;
+};
+
+struct EnumInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::vector<std::pair<std::string, long long>> members;  ///< in declaration order
+};
+
+class TypeRegistry {
+public:
+    /// Names a component never gives a field: the file format uses them.
+    static bool IsReservedField(std::string_view name) { return name == "type" || name == "enabled"; }
+
+    template <class T>
+    class Builder {
+    public:
+        explicit Builder(TypeInfo& info) : info_(info) {}
+        /// A field stored in member `member` of `T` (or of a base of `T`).
+        template <class M, class C>
+        Builder& Field(std::string name, M C::*member) {
+            static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type");
+            assert(!IsReservedField(name) && !info_.FindField(name) &&
+                   "field names are unique and not reserved");
+            info_.fields.push_back(
+                FieldInfo{std::move(name),
+                          [member](void* object, const nlohmann::json& value, ReadContext& context) {
+                              FieldCodec<M>::Read(value, static_cast<T*>(object)->*member, context);
+                          },
+                          &FieldCodec<M>::Schema});
+            return *this;
+        }
+        /// A check of the whole value (duplicate tags, ranges) once its references are bound.
+        Builder& Check(std::function<void(const T&, CheckReport&)> check) {
+            info_.check = [check = std::move(check)](const void* object, CheckReport& report) {
+                check(*static_cast<const T*>(object), report);
+            };
+            return *this;
+        }
+
+    private:
+        TypeInfo& info_;
+    };
+
+    /// Registers component type `T` (default-constructible) under `name`.
+    template <class T>
+    Builder<T> AddComponent(std::string name) {
+        static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>);
+        TypeInfo& info = Add(std::move(name), TypeKind::Component, typeid(T));
+        info.makeComponent = [] { return std::make_unique<T>(); };
+        info.isInstance = [](const Component& component) {
+            return dynamic_cast<const T*>(&component) != nullptr;
+        };
+        return Builder<T>(info);
+    }
+    /// Registers a plain record `T`: a field value, or an asset (`"asset:NAME"`).
+    template <class T>
+    Builder<T> AddRecord(std::string name) {
+        static_assert(std::is_default_constructible_v<T>);
+        TypeInfo& info = Add(std::move(name), TypeKind::Record, typeid(T));
+        info.makeRecord = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+        return Builder<T>(info);
+    }
+    /// Registers enumeration `E`; files write its members by name.
+    template <class E>
+    void AddEnum(std::string name, std::initializer_list<std::pair<const char*, E>> members) {
+        static_assert(std::is_enum_v<E>);
+        EnumInfo info{std::move(name), typeid(E), {}};
+        for (auto [memberName, value] : members)
+            info.members.emplace_back(memberName, static_cast<long long>(value));
+        AddEnumInfo(std::move(info));
+    }
+
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    const EnumInfo* FindEnum(std::type_index type) const;
+    const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+    const std::vector<EnumInfo>& enums() const { return enums_; }
+    /// Registered name of a type or enumeration, or "" when unregistered.
+    std::string NameOf(std::type_index type) const;
+
+private:
+    TypeInfo& Add(std::string name, TypeKind kind, std::type_index type);
+    void AddEnumInfo(EnumInfo info);
+
+    std::vector<std::unique_ptr<TypeInfo>> types_;  // registration order; pointers stay put
+    std::map<std::string, TypeInfo*, std::less<>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<EnumInfo> enums_;
+};
+
+}  // namespace engine
+
+#include "platform/content/field_codec.h"
