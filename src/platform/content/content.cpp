@@ -98,10 +98,10 @@ public:
 
     bool ok() const { return errors_.size() == firstError_; }
 
-    /// Plans an object from `spec`, expanding a template it names.
-    std::unique_ptr<ObjectPlan> Plan(const json& spec, const Origin& origin, const std::string& pointer) {
+    /// Plans an object from `written`, expanding a template it names.
+    std::unique_ptr<ObjectPlan> Plan(const json& written, const Origin& origin, const std::string& pointer) {
         auto plan = std::make_unique<ObjectPlan>();
-        Fill(*plan, spec, origin, pointer);
+        Fill(*plan, written, origin, pointer);
         return plan;
     }
 
@@ -163,13 +163,13 @@ public:
     }
 
 private:
-    void Fill(ObjectPlan& plan, const json& spec, const Origin& origin, const std::string& pointer) {
-        if (!spec.is_object()) {
-            Error(origin, pointer, "expected an object, found " + DescribeJson(spec));
+    void Fill(ObjectPlan& plan, const json& written, const Origin& origin, const std::string& pointer) {
+        if (!written.is_object()) {
+            Error(origin, pointer, "expected an object, found " + DescribeJson(written));
             return;
         }
-        auto templateName = spec.find("template");
-        if (templateName != spec.end()) {
+        auto templateName = written.find("template");
+        if (templateName != written.end()) {
             if (!templateName->is_string()) {
                 Error(origin, pointer + "/template",
                       "expected a template name, found " + DescribeJson(*templateName));
@@ -178,7 +178,7 @@ private:
                                pointer + "/template");
             }
         }
-        Apply(plan, spec, origin, pointer, templateName != spec.end());
+        Apply(plan, written, origin, pointer, templateName != written.end());
     }
 
     void ExpandTemplate(ObjectPlan& plan, const std::string& name, const Origin& origin,
@@ -196,10 +196,10 @@ private:
         content_.templatesBuilding_.erase(name);
     }
 
-    void Apply(ObjectPlan& plan, const json& spec, const Origin& origin, const std::string& pointer,
+    void Apply(ObjectPlan& plan, const json& written, const Origin& origin, const std::string& pointer,
                bool isInstance) {
         context_.file = origin.file;
-        for (const auto& [key, value] : spec.items()) {
+        for (const auto& [key, value] : written.items()) {
             const std::string at = pointer + "/" + EscapePointerToken(key);
             context_.pointer = at;
             if (key == "name") {
@@ -252,13 +252,14 @@ private:
         }
         std::map<const TypeInfo*, int> seen;  // the n-th of a type overrides the template's n-th
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const json& spec = list[i];
+            const json& written = list[i];
             const std::string at = pointer + "/" + std::to_string(i);
-            if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
-                Error(origin, at, "expected a component {\"type\": NAME, ...}, found " + DescribeJson(spec));
+            if (!written.is_object() || !written.contains("type") || !written["type"].is_string()) {
+                Error(origin, at,
+                      "expected a component {\"type\": NAME, ...}, found " + DescribeJson(written));
                 continue;
             }
-            const std::string& typeName = spec["type"].get_ref<const std::string&>();
+            const std::string& typeName = written["type"].get_ref<const std::string&>();
             const TypeInfo* type = content_.registry_.Find(typeName);
             if (!type || type->kind != TypeKind::Component) {
                 Error(origin, at + "/type", fmt::format("unknown component type '{}'", typeName));
@@ -277,7 +278,7 @@ private:
                 component->file = origin.file;
                 component->pointer = at;
             }
-            for (const auto& [key, value] : spec.items()) {
+            for (const auto& [key, value] : written.items()) {
                 if (key == "type") continue;
                 const std::string fieldAt = at + "/" + EscapePointerToken(key);
                 if (key == "enabled") {
@@ -303,22 +304,22 @@ private:
                   "expected an object of {\"path\": OBJECT} overrides, found " + DescribeJson(overrides));
             return;
         }
-        for (const auto& [path, spec] : overrides.items()) {
+        for (const auto& [path, written] : overrides.items()) {
             const std::string at = pointer + "/" + EscapePointerToken(path);
             ObjectPlan* target = plan.FindByPath(path == "." ? std::string_view{} : std::string_view(path));
             if (!target) {
                 Error(origin, at, fmt::format("the template has no object '{}' to override", path));
                 continue;
             }
-            if (!spec.is_object()) {
-                Error(origin, at, "expected an object, found " + DescribeJson(spec));
+            if (!written.is_object()) {
+                Error(origin, at, "expected an object, found " + DescribeJson(written));
                 continue;
             }
-            if (spec.contains("template")) {
+            if (written.contains("template")) {
                 Error(origin, at + "/template", "an override cannot replace the template of an object");
                 continue;
             }
-            Apply(*target, spec, origin, at, false);
+            Apply(*target, written, origin, at, false);
         }
     }
 

@@ -10,13 +10,13 @@ const FieldInfo* TypeInfo::FindField(std::string_view field) const {
     return nullptr;
 }
 
-void TypeInfo::ReadFields(void* object, const nlohmann::json& spec, ReadContext& context,
+void TypeInfo::ReadFields(void* object, const nlohmann::json& written, ReadContext& context,
                           std::initializer_list<std::string_view> skip) const {
-    if (!spec.is_object()) {
-        context.Error("expected an object of " + name + " fields, found " + DescribeJson(spec));
+    if (!written.is_object()) {
+        context.Error("expected an object of " + name + " fields, found " + DescribeJson(written));
         return;
     }
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : written.items()) {
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
         ReadContext::Step step(context, key);
         const FieldInfo* field = FindField(key);

@@ -55,9 +55,9 @@ struct TypeInfo {
     std::function<void(const void* object, CheckReport& report)> check;
 
     const FieldInfo* FindField(std::string_view field) const;
-    /// Reads the members of the JSON object `spec` into `object`; keys in `skip` are left to the caller.
+    /// Reads the members of the JSON object `written` into `object`; keys in `skip` are left to the caller.
     /// Unknown keys are errors.
-    void ReadFields(void* object, const nlohmann::json& spec, ReadContext& context,
+    void ReadFields(void* object, const nlohmann::json& written, ReadContext& context,
                     std::initializer_list<std::string_view> skip = {}) const;
 };
 
