@@ -2,7 +2,7 @@
 // Base of everything a canvas draws: a colour and whether it catches the pointer.
 
 #include "platform/scene/component.h"
-#include "platform/ui/color.h"
+#include "platform/render/color.h"
 
 namespace engine {
 

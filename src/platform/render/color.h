@@ -1,12 +1,11 @@
 #pragma once
-// Colours of the user interface: the same RGBA floats as the renderer's
-// (x, y, z, w = red, green, blue, alpha; each 0..1, alpha 1 is opaque).
+// Colours are RGBA floats, each channel 0..1 (alpha 1 is opaque).
 
 #include <glm/glm.hpp>
 
 namespace engine {
 
-using Color = glm::vec4;  // the renderer declares the same alias
+using Color = glm::vec4;  ///< r, g, b, a in 0..1
 
 namespace colors {
 inline const Color white{1, 1, 1, 1};

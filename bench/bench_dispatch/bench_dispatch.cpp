@@ -1,0 +1,166 @@
+// One frame's dispatch (the per-frame pass, then the late pass) over 10,000
+// components of four types, three ways:
+//   Floor:   loops over the same objects in the same order, one plain indirect call each;
+//   Lists:   UpdateManager's walk of the shared update list (the game's way);
+//   Engine:  the engine's own per-component frame call, walking the scene.
+// Each component does the same small piece of work, so only the dispatch differs.
+
+// The counting operator new below pairs with free(); g++ cannot see that the
+// replaced new is malloc-based and warns at every inlined delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "common/figures.h"
+#include "core/mono_cached.h"
+#include "core/update_manager.h"
+#include "platform/log/log.h"
+#include "platform/scene/world.h"
+
+namespace {
+
+constexpr int kComponents = 10000;
+
+// Counts every allocation of the process, so a frame can prove it made none.
+std::atomic<long> allocations{0};
+
+float sink = 0;  // the work of every component lands here
+
+// ---------------------------------------------------------------- the game's way
+
+template <int Kind>
+class Cached : public game::MonoCached {
+    ENGINE_COMPONENT(Cached)
+public:
+    float value = float(Kind);
+    void CustomUpdate() override { sink += value * float(Kind + 1); }
+};
+
+// ---------------------------------------------------------------- the engine's way
+
+template <int Kind>
+class PerFrame : public engine::Component {
+    ENGINE_COMPONENT(PerFrame)
+public:
+    float value = float(Kind);
+    void Update() override { sink += value * float(Kind + 1); }
+};
+
+// ---------------------------------------------------------------- the floor
+
+struct Plain {
+    virtual ~Plain() = default;
+    virtual void Tick() = 0;
+    virtual void LateTick() = 0;
+};
+template <int Kind>
+struct PlainKind final : Plain {
+    float value = float(Kind);
+    void Tick() override { sink += value * float(Kind + 1); }
+    // Nothing to do late, like most of the game's components; declared per kind
+    // so the compiler cannot guess the target and skip the indirect call.
+    void LateTick() override {}
+};
+
+template <template <int> class Kind, class Add>
+void AddFour(int index, Add&& add) {
+    switch (index % 4) {
+        case 0:
+            add(Kind<0>{});
+            break;
+        case 1:
+            add(Kind<1>{});
+            break;
+        case 2:
+            add(Kind<2>{});
+            break;
+        default:
+            add(Kind<3>{});
+            break;
+    }
+}
+
+/// A world whose scene holds `kComponents` objects with one component each.
+template <template <int> class Kind>
+struct Scene {
+    engine::World world;
+    Scene() {
+        for (int i = 0; i < kComponents; ++i) {
+            engine::GameObject& object = world.CreateObject("Unit");
+            AddFour<Kind>(i, [&](auto prototype) { object.AddComponent<decltype(prototype)>(); });
+        }
+        world.time().SetTimeScale(0);  // no physics steps: a frame is its per-frame and late calls
+        world.Step();                  // every component started
+    }
+};
+
+void Floor(benchmark::State& state) {
+    std::vector<std::unique_ptr<Plain>> objects;
+    for (int i = 0; i < kComponents; ++i)
+        AddFour<PlainKind>(
+            i, [&](auto prototype) { objects.push_back(std::make_unique<decltype(prototype)>()); });
+    std::vector<Plain*> order;
+    for (auto& object : objects) order.push_back(object.get());
+    for (auto _ : state) {
+        for (Plain* object : order) object->Tick();
+        for (Plain* object : order) object->LateTick();
+        benchmark::DoNotOptimize(sink);
+    }
+}
+
+long listFrameAllocations = -1;
+
+void Lists(benchmark::State& state) {
+    Scene<Cached> scene;
+    game::UpdateManager& manager =
+        scene.world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();
+    auto frame = [&manager] {
+        manager.Update();
+        manager.LateUpdate();
+    };
+    frame();  // warm
+    const long before = allocations.load();
+    frame();
+    listFrameAllocations = allocations.load() - before;
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(sink);
+    }
+}
+
+void Engine(benchmark::State& state) {
+    Scene<PerFrame> scene;
+    for (auto _ : state) {
+        scene.world.Step();
+        benchmark::DoNotOptimize(sink);
+    }
+}
+
+BENCHMARK(Floor);
+BENCHMARK(Lists);
+BENCHMARK(Engine);
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+int main(int argc, char** argv) {
+    engine::Log::SetStderrEnabled(false);
+    const bench::Results results = bench::RunBenchmarks(argc, argv);
+    bench::PrintFigure("dispatch_lists_vs_floor", results.Ratio("Lists", "Floor"), bench::Goal::AtMost, 1.15);
+    bench::PrintFigure("dispatch_engine_vs_lists", results.Ratio("Engine", "Lists"), bench::Goal::AtLeast,
+                       3.0);
+    bench::PrintFigure("dispatch_allocations_per_frame", double(listFrameAllocations), bench::Goal::AtMost,
+                       0);
+    return 0;
+}

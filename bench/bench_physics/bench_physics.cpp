@@ -1,0 +1,104 @@
+// The physics step of a 100-body scene (eight humanoid ragdolls and twelve
+// crates falling onto a ground box): our full step (transform sync, the
+// Bullet step, the contact diff and its delivery) against the bare Bullet
+// step of the same scene, in the same binary.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+#include "common/figures.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/humanoid_ragdoll.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/world.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSteps = 150;  // three seconds: falling, piling up, settling
+constexpr float kDt = 0.02f;
+
+/// Listens to contacts the way game components do, so delivery is measured too.
+class ContactCounter : public Component {
+    ENGINE_COMPONENT(ContactCounter)
+public:
+    int count = 0;
+    void OnCollisionEnter(const Collision&) override { ++count; }
+    void OnCollisionStay(const Collision&) override { ++count; }
+};
+
+struct Scene100 {
+    World world;
+    PhysicsWorld& physics = world.AddSystem<PhysicsWorld>(world);
+
+    Scene100() {
+        GameObject& ground = world.CreateObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<BoxCollider>().size = {40, 1, 40};
+        HumanoidSettings settings;
+        settings.kinematic = false;
+        for (int i = 0; i < 8; ++i) {
+            Humanoid h = BuildHumanoid(world, {float(i % 4) * 1.5f, 0.5f + float(i / 4), float(i / 4) * 0.7f},
+                                       EulerRotation({15.0f * i, 40.0f * i, 0}), settings);
+            h.root->AddComponent<ContactCounter>();
+            for (RigidBody* body : h.bodies) body->gameObject().AddComponent<ContactCounter>();
+        }
+        for (int i = 0; i < 12; ++i) {
+            GameObject& crate = world.CreateObject("Crate");
+            crate.transform().SetPosition({float(i % 4) * 1.2f, 3.0f + float(i / 4), 1.5f});
+            crate.AddComponent<BoxCollider>().size = glm::vec3(0.5f);
+            crate.AddComponent<RigidBody>();
+            crate.AddComponent<ContactCounter>();
+        }
+        physics.Flush();
+    }
+};
+
+void BM_OurStep(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene100>();
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i) {
+            scene->physics.PhysicsStep(kDt);
+            scene->physics.AfterPhysicsStep();
+        }
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BareBulletStep(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene100>();
+        btDiscreteDynamicsWorld& bullet = scene->physics.bulletWorld();
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i) bullet.stepSimulation(kDt, 0, kDt);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OurStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    {
+        Scene100 probe;
+        fmt::print("bodies in the scene: {}\n", probe.physics.BodyCount());
+    }
+    bench::Results results = bench::RunBenchmarks(argc, argv);
+    bench::PrintFigure("physics_step_vs_bare_bullet",
+                       results.Ratio("BM_OurStep/min_time:2.000", "BM_BareBulletStep/min_time:2.000"),
+                       bench::Goal::AtMost, 1.05);
+    return 0;
+}

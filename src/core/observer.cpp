@@ -1,0 +1,144 @@
+#include "core/observer.h"
+
+#include <fmt/format.h>
+
+#include "platform/log/log.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/world.h"
+
+namespace game {
+
+namespace {
+
+// The default handlers hold no state: each is a plain function made once for
+// the process and reused by every hub. Those that set a flag act on the hub
+// the singleton lookup returns, which in every scene is the one they belong to.
+
+void LogLine(const char* line) { engine::Log::Info(line); }
+
+void StartGameDefault() {
+    if (Observer* hub = Observer::Instance()) hub->IsGameLaunched = true;
+    LogLine("OnStartGame");
+}
+void LoseLevelDefault() { LogLine("OnLoseLevel"); }
+void WinLevelDefault() { LogLine("OnWinLevel"); }
+void LoadNextSceneDefault() { LogLine("OnLoadNextLevel"); }
+void RestartSceneDefault() { LogLine("OnRestart"); }
+void ShowRateAppWindowDefault() { LogLine("OnShowRateAppWindow"); }
+void ShowInAppReviewDefault() { LogLine("OnShowInAppReview"); }
+void ChangeWeaponDefault(WeaponType type) {
+    engine::Log::Info(fmt::format("ChangeWeapon to {0}", ToString(type)));
+}
+void PointDefault(ControlPoint&) {}
+void SwordHitDefault(glm::vec3) {}
+void ShareDefault(float) {}
+void ChestKeyReceivedDefault() { LogLine("OnChestKeyReceived"); }
+void ChestKeyUsedDefault() { LogLine("OnChestKeyUsed"); }
+void ChestKeyCountChangedDefault() { LogLine("OnChestKeyCountChanged"); }
+void TreasureChestReceivedDefault(int) { LogLine("OnTreasureChestReceived"); }
+void SuperpowerAddedDefault(int) {}
+void EnteredRageModeDefault() { LogLine("OnPlayerEnteredRageMode"); }
+void ExitedRageModeDefault() { LogLine("OnPlayerExitedRageMode"); }
+void Nothing() {}
+void BarrelExplodedDefault() { LogLine("OnBarrelExploded"); }
+void ShurikenSkillDefault(const std::vector<glm::vec3>&) {}
+void EnteredSlowMoDefault() {
+    if (Observer* hub = Observer::Instance()) hub->IsPlayerInSlowMo = true;
+    LogLine("OnPlayerEnteredSlowMo");
+}
+void ExitedSlowMoDefault() {
+    if (Observer* hub = Observer::Instance()) hub->IsPlayerInSlowMo = false;
+    LogLine("OnPlayerExitedSlowMo");
+}
+void PlayerKilledDefault() {
+    if (Observer* hub = Observer::Instance()) hub->IsPlayerKilled = true;
+    LogLine("OnPlayerKilled");
+}
+void PlayerReanimateDefault() {
+    if (Observer* hub = Observer::Instance()) hub->IsPlayerKilled = false;
+    LogLine("OnFullPlayerRecovering");
+}
+void ChangeSwordSkinDefault(SwordSkin skin) {
+    engine::Log::Info(fmt::format("ChangeSwordSkin {0}", ToString(skin)));
+}
+
+}  // namespace
+
+Observer::Observer() { InstallDefaultHandlers(); }
+
+Observer::Observer(const Observer& other) : Singleton<Observer>(other) { InstallDefaultHandlers(); }
+
+void Observer::InstallDefaultHandlers() {
+    OnStartGame.AddForever(StartGameDefault);
+    OnLoseLevel.AddForever(LoseLevelDefault);
+    OnWinLevel.AddForever(WinLevelDefault);
+    OnLoadNextScene.AddForever(LoadNextSceneDefault);
+    OnRestartScene.AddForever(RestartSceneDefault);
+    OnShowRateAppWindow.AddForever(ShowRateAppWindowDefault);
+    OnShowInAppReview.AddForever(ShowInAppReviewDefault);
+    ChangeWeapon.AddForever(ChangeWeaponDefault);
+    OnPointStarted.AddForever(PointDefault);
+    OnPointPassed.AddForever(PointDefault);
+    OnSwordHit.AddForever(SwordHitDefault);
+    OnPlayerDamaged.AddForever(ShareDefault);
+    OnPlayerRecovering.AddForever(ShareDefault);
+    OnPlayerHealed.AddForever(ShareDefault);
+    OnChestKeyReceived.AddForever(ChestKeyReceivedDefault);
+    OnChestKeyUsed.AddForever(ChestKeyUsedDefault);
+    OnChestKeyCountChanged.AddForever(ChestKeyCountChangedDefault);
+    OnTreasureChestReceived.AddForever(TreasureChestReceivedDefault);
+    OnSuperpowerAdded.AddForever(SuperpowerAddedDefault);
+    OnPlayerEnteredRageMode.AddForever(EnteredRageModeDefault);
+    OnPlayerExitedRageMode.AddForever(ExitedRageModeDefault);
+    OnShootingEnemiesLeft.AddForever(Nothing);
+    OnShootinEnemiesDead.AddForever(Nothing);
+    OnBarrelExploded.AddForever(BarrelExplodedDefault);
+    OnShurikenSkill.AddForever(ShurikenSkillDefault);
+    HideShurikenSkillButton.AddForever(Nothing);
+    OnPlayerEnteredSlowMo.AddForever(EnteredSlowMoDefault);
+    OnPlayerExitedSlowMo.AddForever(ExitedSlowMoDefault);
+    OnPlayerKilled.AddForever(PlayerKilledDefault);
+    OnPlayerReanimate.AddForever(PlayerReanimateDefault);
+    ChangeSwordSkin.AddForever(ChangeSwordSkinDefault);
+    OnEnemyDefeated.AddForever(Nothing);
+    OnSwordCrafted.AddForever(Nothing);
+    OnMoneyChanged.AddForever(Nothing);
+}
+
+void Observer::CallOnWinLevel() {
+    if (!IsGameLaunched) return;
+    IsGameLaunched = false;
+    OnWinLevel();
+}
+
+void Observer::CallOnWinLevel(float delay) { StartRoutine(CallOnWinLevelAfter(delay)); }
+
+void Observer::CallOnLoseLevel() {
+    if (!IsGameLaunched) return;
+    IsGameLaunched = false;
+    OnLoseLevel();
+}
+
+void Observer::CallOnLoseLevel(float delay) { StartRoutine(CallOnLoseLevelAfter(delay)); }
+
+engine::Routine Observer::CallOnWinLevelAfter(float delay) {
+    co_await engine::WaitRealSeconds(delay);
+    CallOnWinLevel();
+}
+
+engine::Routine Observer::CallOnLoseLevelAfter(float delay) {
+    co_await engine::WaitRealSeconds(delay);
+    CallOnLoseLevel();
+}
+
+void Observer::PauseGame() {
+    world().time().SetTimeScale(0);
+    IsGamePaused = true;
+}
+
+void Observer::RelaunchGame() {
+    world().time().SetTimeScale(1);
+    IsGamePaused = false;
+}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#pragma once
+// Internal to the physics folder: what the physics world keeps for each
+// collider, object and joint next to the Bullet objects. Game code never
+// includes this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/game_object.h"
+
+namespace engine::detail {
+
+struct BodyRecord;
+struct ColliderRecord;
+
+/// The user pointer of every Bullet object we add: which record it stands for.
+struct BulletProxy {
+    BodyRecord* entry = nullptr;        // the object it belongs to
+    ColliderRecord* trigger = nullptr;  // set on a trigger's own object
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    Handle<Collider> handle;
+    std::uint32_t id = 0;  // order of enabling: stable order of queries and pairs
+    BodyRecord* entry = nullptr;
+    ColliderShape built;
+    glm::vec3 builtScale{1.0f};
+    bool builtTrigger = false;
+    bool built_ = false;
+    // A trigger has an object of its own so it never pushes its body's shape.
+    std::unique_ptr<btCollisionShape> triggerShape;
+    std::unique_ptr<btCollisionObject> triggerObject;
+    BulletProxy triggerProxy;
+    glm::vec3 triggerOffset{0.0f};  // scaled centre
+};
+
+/// The physics side of one object: its enabled body and its solid colliders.
+struct BodyRecord {
+    GameObject* object = nullptr;
+    std::uint32_t id = 0;
+    RigidBody* body = nullptr;
+    std::vector<ColliderRecord*> solids;    // enabled non-trigger colliders, in enabling order
+    std::vector<ColliderRecord*> triggers;  // enabled trigger colliders
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> emptyShape;
+    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<btCollisionObject> fixed;  // solid colliders without a body of their own
+    BulletProxy proxy;
+    glm::vec3 comOffset{0.0f};  // body frame origin in the object's frame (scaled units)
+    bool inWorld = false;
+    bool dirty = true;
+    int depth = 0;
+    // Settings as last applied to Bullet.
+    bool appliedKinematic = false;
+    float appliedMass = -1.0f;
+    bool appliedGravity = false;
+    float appliedDrag = -1.0f;
+    float appliedAngularDrag = -1.0f;
+    bool appliedFreeze = false;
+    // Pose the transform had after our last write or read.
+    glm::vec3 lastPosition{0.0f};
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    btCollisionObject* solidObject() const { return rigid ? rigid.get() : fixed.get(); }
+};
+
+struct JointRecord {
+    Joint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyRecord* a = nullptr;
+    BodyRecord* b = nullptr;
+    bool dirty = true;
+    // The joint frame relative to each object's pose, fixed when first made so
+    // that rebuilding a body (a collider switched on) keeps the joint's rest pose.
+    bool hasFrames = false;
+    btTransform frameInA;
+    btTransform frameInB;  // relative to the world without a connected body
+};
+
+inline btVector3 ToBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(float(v.x()), float(v.y()), float(v.z())); }
+inline btQuaternion ToBt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return glm::quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
+}
+/// Pose (position, rotation) followed by a local offset.
+inline btTransform MakeTransform(glm::vec3 position, glm::quat rotation, glm::vec3 offset) {
+    return btTransform(ToBt(rotation), ToBt(position + rotation * offset));
+}
+
+/// Bullet shape of `shape` with the object's `scale` baked in; logs and
+/// falls back to a small sphere for data it cannot use (names `owner`).
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::vec3 scale,
+                                             const GameObject& owner);
+
+/// The collider a Bullet object stands for; `childIndex` picks within a compound.
+ColliderRecord* ResolveCollider(const btCollisionObject* object, int childIndex);
+
+}  // namespace engine::detail

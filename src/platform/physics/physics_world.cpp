@@ -1,0 +1,715 @@
+#include "platform/physics/physics_world.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/log/log.h"
+#include "platform/physics/contact_tracker.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_records.h"
+#include "platform/scene/world.h"
+
+namespace engine {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kGroup = 1;  // one group: our own filter decides every pair
+constexpr int kMask = -1;
+constexpr float kMinimumMass = 1e-4f;  // kilograms
+
+/// Layers and the body rule: which broadphase pairs Bullet may look at.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const std::uint32_t* matrix) : matrix_(matrix) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<const BulletProxy*>(
+            static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<const BulletProxy*>(
+            static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!a || !b || a->entry == b->entry) return false;
+        int layerA = a->entry->object->layer & 31, layerB = b->entry->object->layer & 31;
+        if (!(matrix_[layerA] & (1u << layerB))) return false;
+        RigidBody* bodyA = BodyOf(*a);
+        RigidBody* bodyB = BodyOf(*b);
+        // Two static colliders never report; parts of one body never touch each other.
+        if (!bodyA && !bodyB) return false;
+        return bodyA != bodyB;
+    }
+
+private:
+    static RigidBody* BodyOf(const BulletProxy& proxy) {
+        if (proxy.entry->body) return proxy.entry->body;
+        RigidBody* body = proxy.entry->object->GetComponentInParent<RigidBody>();
+        return body && body->isActiveAndEnabled() ? body : nullptr;
+    }
+    const std::uint32_t* matrix_;
+};
+
+int DepthOf(const Transform& transform) {
+    int depth = 0;
+    for (const Transform* t = transform.parent(); t; t = t->parent()) ++depth;
+    return depth;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    World& world;
+    PhysicsSettings settings;
+    std::uint32_t layerMatrix[kLayerCount];
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    PairFilter filter{layerMatrix};
+    ContactTracker contacts;
+
+    std::vector<std::unique_ptr<BodyRecord>> entries;  // in creation order
+    std::unordered_map<const GameObject*, BodyRecord*> entryOf;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<JointRecord>> joints;
+    std::vector<BodyRecord*> bodyOrder;     // entries with a body, parents before children
+    std::vector<BodyRecord*> fixedEntries;  // entries with solids and no body
+    bool structureDirty = false;
+    bool orderDirty = false;
+    std::uint32_t nextId = 1;
+
+    Impl(World& w, PhysicsSettings s) : world(w), settings(s) {
+        std::fill(std::begin(layerMatrix), std::end(layerMatrix), kAllLayers);
+        dynamics.setGravity(ToBt(settings.gravity));
+        dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+        // Moved static colliders refresh their own boxes; sleeping bodies keep theirs.
+        dynamics.setForceUpdateAllAabbs(false);
+        contacts.Reserve(256);
+    }
+
+    ~Impl() {
+        for (auto& joint : joints) RemoveConstraint(*joint);
+        for (auto& entry : entries) RemoveFromWorld(*entry);
+        for (auto& record : colliders) RemoveTrigger(*record);
+    }
+
+    BodyRecord& EntryFor(GameObject& object) {
+        auto found = entryOf.find(&object);
+        if (found != entryOf.end()) return *found->second;
+        auto entry = std::make_unique<BodyRecord>();
+        entry->object = &object;
+        entry->id = nextId++;
+        entry->proxy.entry = entry.get();
+        BodyRecord& ref = *entry;
+        entryOf[&object] = &ref;
+        entries.push_back(std::move(entry));
+        return ref;
+    }
+
+    void MarkDirty(BodyRecord& entry) {
+        entry.dirty = true;
+        structureDirty = true;
+    }
+
+    // ------------------------------------------------------------ Bullet objects
+
+    void RemoveFromWorld(BodyRecord& entry) {
+        if (!entry.inWorld) return;
+        if (entry.rigid)
+            dynamics.removeRigidBody(entry.rigid.get());
+        else if (entry.fixed)
+            dynamics.removeCollisionObject(entry.fixed.get());
+        entry.inWorld = false;
+    }
+
+    void RemoveTrigger(ColliderRecord& record) {
+        if (record.triggerObject) {
+            dynamics.removeCollisionObject(record.triggerObject.get());
+            record.triggerObject.reset();
+            record.triggerShape.reset();
+        }
+    }
+
+    void RemoveConstraint(JointRecord& joint) {
+        if (joint.constraint) dynamics.removeConstraint(joint.constraint.get());
+        joint.constraint.reset();
+        joint.dirty = true;
+    }
+
+    void ReleaseJointsOf(const BodyRecord& entry) {
+        for (auto& joint : joints)
+            if (joint->a == &entry || joint->b == &entry) {
+                RemoveConstraint(*joint);
+                joint->a = joint->b = nullptr;
+            }
+    }
+
+    btTransform FrameOf(const BodyRecord& entry) const {
+        const Transform& t = entry.object->transform();
+        return MakeTransform(t.position(), t.rotation(), entry.comOffset);
+    }
+
+    void Rebuild(BodyRecord& entry) {
+        entry.dirty = false;
+        RemoveFromWorld(entry);
+        // Old shapes die after the body has its new one.
+        auto oldChildren = std::move(entry.childShapes);
+        auto oldCompound = std::move(entry.compound);
+        entry.childShapes.clear();
+
+        GameObject& object = *entry.object;
+        const glm::vec3 scale = object.transform().lossyScale();
+        for (ColliderRecord* record : entry.solids) BuildRecord(*record, scale);
+
+        glm::vec3 centerSum{0.0f};
+        for (ColliderRecord* record : entry.solids) centerSum += record->built.center * scale;
+        // A body turns about the middle of its colliders; static colliders keep their own origin.
+        entry.comOffset = entry.solids.empty() ? glm::vec3(0.0f) : centerSum / float(entry.solids.size());
+        if (!entry.body && entry.solids.size() > 1) entry.comOffset = glm::vec3(0.0f);
+
+        btCollisionShape* shape = nullptr;
+        if (entry.solids.size() == 1) {
+            shape = entry.childShapes[0].get();
+        } else if (entry.solids.size() > 1) {
+            entry.compound = std::make_unique<btCompoundShape>(true, int(entry.solids.size()));
+            for (std::size_t i = 0; i < entry.solids.size(); ++i) {
+                glm::vec3 offset = entry.solids[i]->built.center * scale - entry.comOffset;
+                entry.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)),
+                                              entry.childShapes[i].get());
+            }
+            shape = entry.compound.get();
+        }
+
+        if (entry.body) {
+            if (!shape) {
+                if (!entry.emptyShape) entry.emptyShape = std::make_unique<btEmptyShape>();
+                shape = entry.emptyShape.get();
+            }
+            if (!entry.rigid) {
+                btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape);
+                entry.rigid = std::make_unique<btRigidBody>(info);
+                entry.rigid->setUserPointer(&entry.proxy);
+                entry.rigid->setFlags(entry.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                entry.rigid->setLinearVelocity(ToBt(entry.body->pendingVelocity_));
+                entry.rigid->setAngularVelocity(ToBt(entry.body->pendingAngularVelocity_));
+                entry.rigid->applyCentralImpulse(ToBt(entry.body->pendingImpulse_));
+                entry.body->pendingImpulse_ = glm::vec3(0.0f);
+            } else {
+                entry.rigid->setCollisionShape(shape);
+            }
+            btTransform frame = FrameOf(entry);
+            entry.rigid->setWorldTransform(frame);
+            entry.rigid->setInterpolationWorldTransform(frame);
+            entry.lastPosition = object.transform().position();
+            entry.lastRotation = object.transform().rotation();
+            ApplySettings(entry, true);
+            dynamics.addRigidBody(entry.rigid.get(), kGroup, kMask);
+            entry.inWorld = true;
+            // Frames of its joints depend on the centre of mass: make them again.
+            for (auto& joint : joints)
+                if (joint->a == &entry || joint->b == &entry) RemoveConstraint(*joint);
+        } else if (shape) {
+            if (!entry.fixed) {
+                entry.fixed = std::make_unique<btCollisionObject>();
+                entry.fixed->setUserPointer(&entry.proxy);
+                entry.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            }
+            entry.fixed->setCollisionShape(shape);
+            entry.fixed->setWorldTransform(FrameOf(entry));
+            dynamics.addCollisionObject(entry.fixed.get(), kGroup, kMask);
+            entry.inWorld = true;
+        } else {
+            entry.fixed.reset();
+        }
+        for (ColliderRecord* record : entry.triggers) RebuildTrigger(*record, scale);
+    }
+
+    void BuildRecord(ColliderRecord& record, glm::vec3 scale) {
+        record.built = record.collider->Shape();
+        record.builtScale = scale;
+        record.builtTrigger = record.collider->isTrigger;
+        record.built_ = true;
+        if (auto* mesh = dynamic_cast<MeshCollider*>(record.collider); mesh && !mesh->convex)
+            Log::Warning(fmt::format("mesh collider on \"{}\" is not convex; its convex hull is used",
+                                     record.entry->object->name));
+        record.entry->childShapes.push_back(BuildShape(record.built, scale, *record.entry->object));
+    }
+
+    void RebuildTrigger(ColliderRecord& record, glm::vec3 scale) {
+        RemoveTrigger(record);
+        record.built = record.collider->Shape();
+        record.builtScale = scale;
+        record.builtTrigger = true;
+        record.built_ = true;
+        record.triggerShape = BuildShape(record.built, scale, *record.entry->object);
+        record.triggerOffset = record.built.center * scale;
+        record.triggerProxy.entry = record.entry;
+        record.triggerProxy.trigger = &record;
+        record.triggerObject = std::make_unique<btCollisionObject>();
+        record.triggerObject->setUserPointer(&record.triggerProxy);
+        record.triggerObject->setCollisionShape(record.triggerShape.get());
+        // Kinematic and never asleep, so a trigger sees bodies that rest inside it.
+        record.triggerObject->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                                btCollisionObject::CF_KINEMATIC_OBJECT);
+        record.triggerObject->setActivationState(DISABLE_DEACTIVATION);
+        const Transform& t = record.entry->object->transform();
+        record.triggerObject->setWorldTransform(
+            MakeTransform(t.position(), t.rotation(), record.triggerOffset));
+        dynamics.addCollisionObject(record.triggerObject.get(), kGroup, kMask);
+    }
+
+    void ApplySettings(BodyRecord& entry, bool force) {
+        RigidBody& body = *entry.body;
+        btRigidBody& rigid = *entry.rigid;
+        const bool kinematicChanged = force || body.isKinematic != entry.appliedKinematic;
+        const bool readd = kinematicChanged && !force && entry.inWorld;
+        if (readd) dynamics.removeRigidBody(&rigid);
+        if (kinematicChanged || body.mass != entry.appliedMass || body.useGravity != entry.appliedGravity) {
+            if (body.isKinematic) {
+                rigid.setMassProps(0.0f, btVector3(0, 0, 0));
+                // Mass 0 marks a body static; ours is kinematic, moved by its transform.
+                int flags = rigid.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
+                rigid.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+                rigid.forceActivationState(DISABLE_DEACTIVATION);
+            } else {
+                float mass = body.mass;
+                if (!(mass >= kMinimumMass)) {
+                    Log::Error(fmt::format("rigid body on \"{}\": mass {} is not positive; using {}",
+                                           entry.object->name, body.mass, kMinimumMass));
+                    mass = kMinimumMass;
+                }
+                btVector3 inertia(0, 0, 0);
+                if (entry.solids.empty())
+                    inertia = btVector3(1, 1, 1) * (0.4f * mass * 0.25f);  // a 0.5 unit ball
+                else
+                    rigid.getCollisionShape()->calculateLocalInertia(mass, inertia);
+                rigid.setCollisionFlags(rigid.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                                      btCollisionObject::CF_STATIC_OBJECT));
+                rigid.setMassProps(mass, inertia);
+                rigid.updateInertiaTensor();
+                rigid.forceActivationState(ACTIVE_TAG);
+                rigid.setDeactivationTime(0.0f);
+            }
+            rigid.setGravity(body.useGravity && !body.isKinematic ? ToBt(settings.gravity)
+                                                                  : btVector3(0, 0, 0));
+        }
+        if (force || body.drag != entry.appliedDrag || body.angularDrag != entry.appliedAngularDrag) {
+            // Bullet damps by (1 − d)^dt; drag k slows by e^(−k·dt).
+            rigid.setDamping(1.0f - std::exp(-std::max(body.drag, 0.0f)),
+                             1.0f - std::exp(-std::max(body.angularDrag, 0.0f)));
+        }
+        if (force || body.freezeRotation != entry.appliedFreeze)
+            rigid.setAngularFactor(body.freezeRotation ? 0.0f : 1.0f);
+        if (readd) {
+            if (!body.isKinematic) {
+                // A body let go takes over the motion it had as a kinematic one.
+                rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+            }
+            dynamics.addRigidBody(&rigid, kGroup, kMask);
+        }
+        entry.appliedKinematic = body.isKinematic;
+        entry.appliedMass = body.mass;
+        entry.appliedGravity = body.useGravity;
+        entry.appliedDrag = body.drag;
+        entry.appliedAngularDrag = body.angularDrag;
+        entry.appliedFreeze = body.freezeRotation;
+    }
+
+    void DropEntryIfEmpty(BodyRecord& entry) {
+        if (entry.body || !entry.solids.empty() || !entry.triggers.empty()) return;
+        RemoveFromWorld(entry);
+        ReleaseJointsOf(entry);
+        entryOf.erase(entry.object);
+        auto& order = bodyOrder;
+        order.erase(std::remove(order.begin(), order.end(), &entry), order.end());
+        fixedEntries.erase(std::remove(fixedEntries.begin(), fixedEntries.end(), &entry), fixedEntries.end());
+        entries.erase(
+            std::remove_if(entries.begin(), entries.end(), [&](const auto& e) { return e.get() == &entry; }),
+            entries.end());
+    }
+
+    // ------------------------------------------------------------ joints
+
+    void MakeJoint(JointRecord& record) {
+        Joint& joint = *record.joint;
+        auto found = entryOf.find(&joint.gameObject());
+        BodyRecord* a = found == entryOf.end() ? nullptr : found->second;
+        if (!a || !a->rigid || !a->inWorld) return;
+        BodyRecord* b = nullptr;
+        if (RigidBody* other = joint.connectedBody.Get()) {
+            auto foundB = entryOf.find(&other->gameObject());
+            b = foundB == entryOf.end() ? nullptr : foundB->second;
+            if (!b || !b->rigid || !b->inWorld) return;  // waits for the other body
+        }
+        const bool isHinge = dynamic_cast<HingeJoint*>(&joint) != nullptr;
+        auto* character = dynamic_cast<CharacterJoint*>(&joint);
+        if (!isHinge && !character) return;
+        if (!record.hasFrames) {
+            const Transform& t = joint.transform();
+            glm::vec3 worldAxis = t.TransformDirection(joint.axis);
+            worldAxis = glm::length(worldAxis) > 0.0f ? glm::normalize(worldAxis) : glm::vec3(1, 0, 0);
+            glm::vec3 second = character ? t.TransformDirection(character->swingAxis) : glm::vec3(0, 1, 0);
+            if (glm::length(second) == 0.0f || std::abs(glm::dot(glm::normalize(second), worldAxis)) > 0.99f)
+                second = std::abs(worldAxis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            glm::vec3 third = glm::normalize(glm::cross(worldAxis, glm::normalize(second)));
+            second = glm::cross(third, worldAxis);
+            // Cone twist turns about the frame's X axis, hinges about its Z axis.
+            glm::vec3 x = isHinge ? second : worldAxis;
+            glm::vec3 y = isHinge ? third : second;
+            glm::vec3 z = isHinge ? worldAxis : third;
+            btTransform worldFrame(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z),
+                                   ToBt(t.TransformPoint(joint.anchor)));
+            auto poseOf = [](const BodyRecord* entry) {
+                if (!entry) return btTransform::getIdentity();
+                const Transform& pose = entry->object->transform();
+                return btTransform(ToBt(pose.rotation()), ToBt(pose.position()));
+            };
+            record.frameInA = poseOf(a).inverse() * worldFrame;
+            record.frameInB = poseOf(b).inverse() * worldFrame;
+            record.hasFrames = true;
+        }
+        auto toBody = [](const BodyRecord* entry, const btTransform& frame) {
+            if (!entry) return frame;
+            return btTransform(btQuaternion::getIdentity(), ToBt(-entry->comOffset)) * frame;
+        };
+        btTransform frameA = toBody(a, record.frameInA);
+        btTransform frameB = toBody(b, record.frameInB);
+        btRigidBody& rigidA = *a->rigid;
+        btRigidBody& rigidB = b ? *b->rigid : btTypedConstraint::getFixedBody();
+        if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) {
+            auto constraint = std::make_unique<btHingeConstraint>(rigidA, rigidB, frameA, frameB);
+            if (hinge->useLimits)
+                constraint->setLimit(glm::radians(hinge->minAngle), glm::radians(hinge->maxAngle));
+            record.constraint = std::move(constraint);
+        } else {
+            auto constraint = std::make_unique<btConeTwistConstraint>(rigidA, rigidB, frameA, frameB);
+            float twist = std::max(std::abs(character->lowTwistLimit), std::abs(character->highTwistLimit));
+            constraint->setLimit(glm::radians(character->swing2Limit), glm::radians(character->swing1Limit),
+                                 glm::radians(twist));
+            record.constraint = std::move(constraint);
+        }
+        record.a = a;
+        record.b = b;
+        record.dirty = false;
+        dynamics.addConstraint(record.constraint.get(), !joint.enableCollision);
+    }
+
+    // ------------------------------------------------------------ flush and sync
+
+    void Flush() {
+        if (structureDirty) {
+            structureDirty = false;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (entries[i]->dirty) Rebuild(*entries[i]);
+            fixedEntries.clear();
+            for (auto& entry : entries)
+                if (!entry->body && entry->fixed && entry->inWorld) fixedEntries.push_back(entry.get());
+        }
+        if (orderDirty) {
+            orderDirty = false;
+            bodyOrder.clear();
+            for (auto& entry : entries) {
+                if (!entry->body) continue;
+                entry->depth = DepthOf(entry->object->transform());
+                bodyOrder.push_back(entry.get());
+            }
+            std::stable_sort(bodyOrder.begin(), bodyOrder.end(),
+                             [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+        }
+        for (auto& joint : joints)
+            if (joint->dirty) MakeJoint(*joint);
+    }
+
+    /// Edited collider fields (radius, trigger flag, scale) rebuild their object.
+    void NoticeEdits() {
+        for (auto& record : colliders) {
+            if (!record->built_ || record->entry->dirty) continue;
+            if (record->collider->isTrigger != record->builtTrigger ||
+                !(record->collider->Shape() == record->built))
+                ChangeKind(*record);
+        }
+    }
+
+    void ChangeKind(ColliderRecord& record) {
+        BodyRecord& entry = *record.entry;
+        auto& solids = entry.solids;
+        auto& triggers = entry.triggers;
+        solids.erase(std::remove(solids.begin(), solids.end(), &record), solids.end());
+        triggers.erase(std::remove(triggers.begin(), triggers.end(), &record), triggers.end());
+        RemoveTrigger(record);
+        if (record.collider->isTrigger)
+            triggers.push_back(&record);
+        else
+            solids.push_back(&record);
+        MarkDirty(entry);
+    }
+
+    void SyncIn() {
+        for (BodyRecord* entry : bodyOrder) {
+            if (!entry->rigid || !entry->inWorld) continue;
+            ApplySettings(*entry, false);
+            const Transform& t = entry->object->transform();
+            glm::vec3 position = t.position();
+            glm::quat rotation = t.rotation();
+            if (entry->body->isKinematic) {
+                entry->rigid->setWorldTransform(MakeTransform(position, rotation, entry->comOffset));
+            } else if (position != entry->lastPosition || rotation != entry->lastRotation) {
+                // Game code moved a dynamic body: teleport it, keep its velocity.
+                btTransform frame = MakeTransform(position, rotation, entry->comOffset);
+                entry->rigid->setWorldTransform(frame);
+                entry->rigid->setInterpolationWorldTransform(frame);
+                entry->rigid->activate(true);
+                entry->lastPosition = position;
+                entry->lastRotation = rotation;
+            }
+            RigidBody& body = *entry->body;
+            if (body.pendingForce_ != glm::vec3(0.0f)) {
+                entry->rigid->applyCentralForce(ToBt(body.pendingForce_));
+                entry->rigid->activate(true);
+                body.pendingForce_ = glm::vec3(0.0f);
+            }
+        }
+        for (BodyRecord* entry : fixedEntries) {
+            btTransform frame = FrameOf(*entry);
+            if (!(frame == entry->fixed->getWorldTransform())) {
+                entry->fixed->setWorldTransform(frame);
+                dynamics.updateSingleAabb(entry->fixed.get());
+            }
+        }
+        for (auto& record : colliders) {
+            if (!record->triggerObject) continue;
+            const Transform& t = record->entry->object->transform();
+            record->triggerObject->setWorldTransform(
+                MakeTransform(t.position(), t.rotation(), record->triggerOffset));
+            dynamics.updateSingleAabb(record->triggerObject.get());
+        }
+    }
+
+    void SyncOut() {
+        // Parents first: writing a parent moves its children, whose own bodies are written after.
+        for (BodyRecord* entry : bodyOrder) {
+            if (!entry->rigid || !entry->inWorld || entry->body->isKinematic || !entry->rigid->isActive())
+                continue;
+            const btTransform& frame = entry->rigid->getWorldTransform();
+            glm::quat rotation = ToGlm(frame.getRotation());
+            glm::vec3 position = ToGlm(frame.getOrigin()) - rotation * entry->comOffset;
+            Transform& t = entry->object->transform();
+            t.SetPositionAndRotation(position, rotation);
+            entry->lastPosition = t.position();
+            entry->lastRotation = t.rotation();
+        }
+    }
+};
+
+// ---------------------------------------------------------------- public
+
+PhysicsWorld::PhysicsWorld(World& world, PhysicsSettings settings)
+    : impl_(std::make_unique<Impl>(world, settings)) {
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<Joint*> joints;
+    world.FindObjectsOfType(bodies);
+    world.FindObjectsOfType(colliders);
+    world.FindObjectsOfType(joints);
+    for (RigidBody* body : bodies)
+        if (body->isActiveAndEnabled()) Register(*body);
+    for (Collider* collider : colliders)
+        if (collider->isActiveAndEnabled()) Register(*collider);
+    for (Joint* joint : joints)
+        if (joint->isActiveAndEnabled()) Register(*joint);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive us must not reach back into a freed world.
+    for (auto& record : impl_->colliders) record->collider->link_.record = nullptr;
+    for (auto& entry : impl_->entries)
+        if (entry->body) entry->body->link_.record = nullptr;
+    for (auto& joint : impl_->joints) joint->joint->link_.record = nullptr;
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return impl_->settings.gravity; }
+
+void PhysicsWorld::SetGravity(glm::vec3 gravity) {
+    impl_->settings.gravity = gravity;
+    impl_->dynamics.setGravity(ToBt(gravity));
+    for (BodyRecord* entry : impl_->bodyOrder) entry->appliedGravity = !entry->body->useGravity;  // re-apply
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+        Log::Error(fmt::format("IgnoreLayerCollision: layers {} and {} must be within 0..31", a, b));
+        return;
+    }
+    auto set = [&](int row, int column) {
+        if (ignore)
+            impl_->layerMatrix[row] &= ~(1u << column);
+        else
+            impl_->layerMatrix[row] |= 1u << column;
+    };
+    set(a, b);
+    set(b, a);
+    // Pairs already found were filtered with the old matrix.
+    for (auto& entry : impl_->entries) impl_->MarkDirty(*entry);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    return !(impl_->layerMatrix[a] & (1u << b));
+}
+
+std::size_t PhysicsWorld::BodyCount() const { return impl_->bodyOrder.size(); }
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->dynamics; }
+void PhysicsWorld::Flush() { impl_->Flush(); }
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    impl_->NoticeEdits();
+    impl_->Flush();
+    impl_->SyncIn();
+    impl_->dynamics.stepSimulation(dt, 0, dt);
+    impl_->SyncOut();
+}
+
+void PhysicsWorld::AfterPhysicsStep() {
+    impl_->contacts.Collect(impl_->dispatcher, impl_->settings.touchDistance);
+    impl_->contacts.Deliver();
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::Register(Collider& collider) {
+    if (collider.link_.record) return;
+    auto record = std::make_unique<ColliderRecord>();
+    record->collider = &collider;
+    record->handle = Handle<Collider>(collider);
+    record->id = impl_->nextId++;
+    BodyRecord& entry = impl_->EntryFor(collider.gameObject());
+    record->entry = &entry;
+    (collider.isTrigger ? entry.triggers : entry.solids).push_back(record.get());
+    collider.link_.record = record.get();
+    impl_->colliders.push_back(std::move(record));
+    impl_->MarkDirty(entry);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    ColliderRecord* record = collider.link_.record;
+    if (!record) return;
+    collider.link_.record = nullptr;
+    impl_->contacts.Drop(*record);
+    impl_->RemoveTrigger(*record);
+    BodyRecord& entry = *record->entry;
+    entry.solids.erase(std::remove(entry.solids.begin(), entry.solids.end(), record), entry.solids.end());
+    entry.triggers.erase(std::remove(entry.triggers.begin(), entry.triggers.end(), record),
+                         entry.triggers.end());
+    // Out of the simulation at once: queries and the next step must not see it.
+    impl_->RemoveFromWorld(entry);
+    impl_->MarkDirty(entry);
+    auto& all = impl_->colliders;
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& r) { return r.get() == record; }),
+              all.end());
+    impl_->DropEntryIfEmpty(entry);
+}
+
+void PhysicsWorld::Register(RigidBody& body) {
+    if (body.link_.record) return;
+    BodyRecord& entry = impl_->EntryFor(body.gameObject());
+    if (entry.body) {
+        Log::Error(fmt::format("\"{}\" has two rigid bodies; the second is ignored", body.gameObject().name));
+        return;
+    }
+    entry.body = &body;
+    body.link_.record = &entry;
+    impl_->MarkDirty(entry);
+    impl_->orderDirty = true;
+}
+
+void PhysicsWorld::Unregister(RigidBody& body) {
+    BodyRecord* entry = body.link_.record;
+    if (!entry) return;
+    body.link_.record = nullptr;
+    // Keep its motion for when it comes back.
+    if (entry->rigid) {
+        body.pendingVelocity_ = ToGlm(entry->rigid->getLinearVelocity());
+        body.pendingAngularVelocity_ = ToGlm(entry->rigid->getAngularVelocity());
+    }
+    impl_->ReleaseJointsOf(*entry);
+    impl_->RemoveFromWorld(*entry);
+    entry->rigid.reset();
+    entry->body = nullptr;
+    entry->appliedMass = -1.0f;
+    impl_->MarkDirty(*entry);
+    impl_->orderDirty = true;
+    auto& order = impl_->bodyOrder;
+    order.erase(std::remove(order.begin(), order.end(), entry), order.end());
+    impl_->DropEntryIfEmpty(*entry);
+}
+
+void PhysicsWorld::Register(Joint& joint) {
+    if (joint.link_.record) return;
+    auto record = std::make_unique<JointRecord>();
+    record->joint = &joint;
+    joint.link_.record = record.get();
+    impl_->joints.push_back(std::move(record));
+}
+
+void PhysicsWorld::Unregister(Joint& joint) {
+    JointRecord* record = joint.link_.record;
+    if (!record) return;
+    joint.link_.record = nullptr;
+    impl_->RemoveConstraint(*record);
+    auto& all = impl_->joints;
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& r) { return r.get() == record; }),
+              all.end());
+}
+
+// ---------------------------------------------------------------- body access
+
+void PhysicsWorld::SetVelocity(RigidBody& body, glm::vec3 velocity, bool angular) {
+    BodyRecord* entry = body.link_.record;
+    if (!entry || !entry->rigid) {
+        (angular ? body.pendingAngularVelocity_ : body.pendingVelocity_) = velocity;
+        return;
+    }
+    if (angular)
+        entry->rigid->setAngularVelocity(ToBt(velocity));
+    else
+        entry->rigid->setLinearVelocity(ToBt(velocity));
+    if (velocity != glm::vec3(0.0f)) entry->rigid->activate(true);
+}
+
+glm::vec3 PhysicsWorld::GetVelocity(const RigidBody& body, bool angular) const {
+    const BodyRecord* entry = body.link_.record;
+    if (!entry || !entry->rigid) return angular ? body.pendingAngularVelocity_ : body.pendingVelocity_;
+    return ToGlm(angular ? entry->rigid->getAngularVelocity() : entry->rigid->getLinearVelocity());
+}
+
+void PhysicsWorld::ApplyImpulse(RigidBody& body, glm::vec3 impulse) {
+    BodyRecord* entry = body.link_.record;
+    if (!entry || !entry->rigid) {
+        body.pendingImpulse_ += impulse;
+        return;
+    }
+    entry->rigid->applyCentralImpulse(ToBt(impulse));
+    entry->rigid->activate(true);
+}
+
+void PhysicsWorld::ApplyForce(RigidBody& body, glm::vec3 force) { body.pendingForce_ += force; }
+
+bool PhysicsWorld::IsSleeping(const RigidBody& body) const {
+    const BodyRecord* entry = body.link_.record;
+    return entry && entry->rigid && entry->rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::WakeUp(RigidBody& body) {
+    BodyRecord* entry = body.link_.record;
+    if (entry && entry->rigid) entry->rigid->activate(true);
+}
+
+glm::vec3 PhysicsWorld::WorldCenterOfMass(const RigidBody& body) const {
+    const BodyRecord* entry = body.link_.record;
+    const Transform& t = body.transform();
+    return t.position() + t.rotation() * (entry ? entry->comOffset : glm::vec3(0.0f));
+}
+
+}  // namespace engine

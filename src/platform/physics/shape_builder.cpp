@@ -1,0 +1,74 @@
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "platform/log/log.h"
+#include "platform/physics/physics_records.h"
+
+namespace engine::detail {
+
+namespace {
+
+constexpr float kDefaultMargin = 0.04f;  // Bullet's default
+constexpr float kSmallest = 1e-4f;       // units: thinner shapes are bumped up to this
+
+std::unique_ptr<btCollisionShape> Fallback(const GameObject& owner, const char* why) {
+    Log::Error(fmt::format("collider on \"{}\": {}; using a point-sized sphere", owner.name, why));
+    return std::make_unique<btSphereShape>(kSmallest);
+}
+
+}  // namespace
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::vec3 scale,
+                                             const GameObject& owner) {
+    const glm::vec3 absScale = glm::abs(scale);
+    switch (shape.kind) {
+        case ColliderShape::Kind::Box: {
+            glm::vec3 half = glm::max(glm::abs(shape.size) * absScale * 0.5f, glm::vec3(kSmallest));
+            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            // Bullet keeps the margin inside the box: thin boxes need a thinner margin.
+            box->setMargin(std::min(kDefaultMargin, 0.2f * std::min({half.x, half.y, half.z})));
+            return box;
+        }
+        case ColliderShape::Kind::Sphere: {
+            float radius = std::abs(shape.radius) * std::max({absScale.x, absScale.y, absScale.z});
+            return std::make_unique<btSphereShape>(std::max(radius, kSmallest));
+        }
+        case ColliderShape::Kind::Capsule: {
+            int axis = shape.direction;
+            float across = 0.0f;
+            for (int other = 0; other < 3; ++other)
+                if (other != axis) across = std::max(across, absScale[other]);
+            float radius = std::max(std::abs(shape.radius) * across, kSmallest);
+            float cylinder = std::max(std::abs(shape.height) * absScale[axis] - 2.0f * radius, 0.0f);
+            if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            return std::make_unique<btCapsuleShape>(radius, cylinder);
+        }
+        case ColliderShape::Kind::ConvexMesh: {
+            if (!shape.mesh || shape.mesh->vertices.empty())
+                return Fallback(owner, "mesh collider without vertices");
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (glm::vec3 v : shape.mesh->vertices) hull->addPoint(ToBt(v * scale), false);
+            hull->recalcLocalAabb();
+            // Sliced pieces carry many vertices on their cap: keep only the hull's corners.
+            hull->optimizeConvexHull();
+            hull->setMargin(0.01f);
+            return hull;
+        }
+    }
+    return Fallback(owner, "unknown shape kind");
+}
+
+ColliderRecord* ResolveCollider(const btCollisionObject* object, int childIndex) {
+    auto* proxy = static_cast<const BulletProxy*>(object->getUserPointer());
+    if (!proxy) return nullptr;
+    if (proxy->trigger) return proxy->trigger;
+    const auto& solids = proxy->entry->solids;
+    if (solids.empty()) return nullptr;
+    if (solids.size() == 1 || childIndex < 0 || std::size_t(childIndex) >= solids.size()) return solids[0];
+    return solids[std::size_t(childIndex)];
+}
+
+}  // namespace engine::detail

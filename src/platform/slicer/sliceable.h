@@ -1,0 +1,39 @@
+#pragma once
+// An object the slicer may cut. A rigid sliceable draws a mesh filter's mesh
+// with a mesh renderer on the same object; each piece of a cut is a copy of
+// the object (so it carries the same components and can be cut again) with
+// its own mesh, the cut-face material on its cap submesh and a convex hull
+// collider fitted to it.
+
+#include <functional>
+
+#include "platform/render/material.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/slicer/slice_plane.h"
+
+namespace engine {
+
+/// What a cut left behind, handed to the completion callback.
+struct SliceResult {
+    bool sliced = false;                ///< false: refused or missed, nothing changed
+    Handle<GameObject> negativeObject;  ///< the piece below the plane
+    Handle<GameObject> positiveObject;  ///< the piece above the plane (where the normal points)
+};
+
+using SliceCallback = std::function<void(const SliceResult&)>;
+
+class Sliceable : public Component {
+    ENGINE_COMPONENT(Sliceable)
+public:
+    MaterialRef cutFaceMaterial;  ///< material of the cap faces; null draws them with none
+    bool asynchronous = false;    ///< cut on the worker thread; pieces appear one or two frames later
+    float capUvScale = 1.0f;      ///< cap texture repeats per unit
+    int capSubmesh = -1;          ///< submesh of the caps once cut (−1: not cut yet)
+
+    /// Cuts this object by `worldPlane`. Without the asynchronous flag the
+    /// pieces exist and `onDone` has run when this returns.
+    void Slice(const SlicePlane& worldPlane, SliceCallback onDone = {});
+};
+
+}  // namespace engine

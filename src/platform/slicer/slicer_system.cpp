@@ -1,0 +1,143 @@
+#include "platform/slicer/slicer_system.h"
+
+#include <fmt/core.h>
+
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace engine {
+
+void Sliceable::Slice(const SlicePlane& worldPlane, SliceCallback onDone) {
+    SlicerSystem::Of(world()).Slice(*this, worldPlane, std::move(onDone));
+}
+
+SlicerSystem& SlicerSystem::Of(World& world) {
+    if (SlicerSystem* found = world.GetSystem<SlicerSystem>()) return *found;
+    return world.AddSystem<SlicerSystem>();
+}
+
+namespace {
+
+/// The mesh a rigid sliceable draws, or null (with the reason logged).
+const Mesh* SourceMesh(Sliceable& target) {
+    auto* filter = target.GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh || !target.GetComponent<MeshRenderer>()) {
+        Log::Error(fmt::format("Slicer: \"{}\" has no mesh filter with a mesh and renderer to cut",
+                               target.gameObject().name));
+        return nullptr;
+    }
+    return filter->sharedMesh.get();
+}
+
+}  // namespace
+
+void SlicerSystem::Slice(Sliceable& target, const SlicePlane& worldPlane, SliceCallback onDone) {
+    if (!worldPlane.IsValid()) {
+        Log::Error(fmt::format("Slicer: refused to cut \"{}\": the plane's normal is zero or not finite",
+                               target.gameObject().name));
+        if (onDone) onDone(SliceResult{});
+        return;
+    }
+    const Mesh* mesh = SourceMesh(target);
+    if (!mesh) {
+        if (onDone) onDone(SliceResult{});
+        return;
+    }
+    SliceOptions options;
+    options.capSubmesh = target.capSubmesh;
+    options.capUvScale = target.capUvScale;
+    const SlicePlane local = worldPlane.Transformed(target.transform().worldToLocalMatrix());
+    if (target.asynchronous) {
+        if (!worker_) worker_ = std::make_unique<SliceWorker>();
+        worker_->Submit(*mesh, local, options);
+        inFlight_.push_back({Handle<Sliceable>(target), std::move(onDone), frame_});
+        return;
+    }
+    const SliceOutcome outcome = slicer_.Slice(*mesh, local, negative_, positive_, options);
+    Apply(target, outcome, negative_, positive_, onDone);
+}
+
+void SlicerSystem::Apply(Sliceable& target, SliceOutcome outcome, Mesh& negative, Mesh& positive,
+                         const SliceCallback& onDone) {
+    SliceResult result;
+    if (outcome == SliceOutcome::InvalidMesh) {
+        Log::Error(
+            fmt::format("Slicer: refused to cut \"{}\": its mesh is inconsistent", target.gameObject().name));
+    } else if (outcome == SliceOutcome::Cut) {
+        const int capSubmesh =
+            target.capSubmesh >= 0 ? target.capSubmesh : int(negative.submeshes.size()) - 1;
+        target.capSubmesh = capSubmesh;  // copied into both pieces
+        result.sliced = true;
+        result.negativeObject = &MakePiece(target, negative);
+        result.positiveObject = &MakePiece(target, positive);
+        target.gameObject().SetActive(false);
+    }
+    if (onDone) onDone(result);
+}
+
+GameObject& SlicerSystem::MakePiece(Sliceable& source, Mesh& piece) {
+    GameObject& original = source.gameObject();
+    GameObject& copy = original.world().Instantiate(original, original.transform().parent());
+    copy.transform().SetPositionAndRotation(original.transform().position(), original.transform().rotation());
+    copy.transform().SetLocalScale(original.transform().localScale());
+    // The piece's mesh is its own; the scratch keeps its capacity for the next cut.
+    auto mesh = std::make_shared<Mesh>(piece);
+    copy.GetComponent<MeshFilter>()->SetOwnMesh(mesh);
+    auto* sliceable = copy.GetComponent<Sliceable>();
+    auto* renderer = copy.GetComponent<MeshRenderer>();
+    renderer->sharedMaterials.resize(mesh->submeshes.size());
+    renderer->sharedMaterials[std::size_t(sliceable->capSubmesh)] = sliceable->cutFaceMaterial;
+    // Shapes fitted to the whole would not fit a piece: a hull of the piece replaces them.
+    std::vector<Collider*> colliders;
+    copy.GetComponents(colliders);
+    bool trigger = false;
+    MeshCollider* hull = nullptr;
+    for (Collider* collider : colliders) {
+        trigger |= collider->isTrigger;
+        if (auto* meshCollider = dynamic_cast<MeshCollider*>(collider); meshCollider && !hull) {
+            hull = meshCollider;
+            continue;
+        }
+        collider->SetEnabled(false);
+        copy.world().Destroy(*collider);
+    }
+    if (!hull) {
+        hull = &copy.AddComponent<MeshCollider>();
+        hull->isTrigger = trigger;
+    }
+    hull->sharedMesh = mesh;
+    // Re-enabling rebuilds the hull from the new mesh.
+    hull->SetEnabled(false);
+    hull->SetEnabled(true);
+    return copy;
+}
+
+void SlicerSystem::Collect(bool waitForOlder) {
+    while (!inFlight_.empty()) {
+        const bool mustWait = waitForOlder && inFlight_.front().frame < frame_;
+        SliceWorker::Job* job = worker_->TakeFinished(mustWait);
+        if (!job) return;
+        InFlight done = std::move(inFlight_.front());
+        inFlight_.erase(inFlight_.begin());
+        if (Sliceable* target = done.target.Get(); target && target->gameObject().activeInHierarchy()) {
+            Apply(*target, job->outcome, job->negative, job->positive, done.onDone);
+        } else if (done.onDone) {
+            done.onDone(SliceResult{});  // the object went away while the worker was cutting
+        }
+        worker_->Recycle(job);
+    }
+}
+
+void SlicerSystem::FrameStart() {
+    ++frame_;
+    if (worker_) Collect(false);
+}
+
+void SlicerSystem::EndOfFrame() {
+    if (worker_) Collect(true);
+}
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+// Contacts and triggers: a kinematic blade swept through a kinematic body and
+// through a static trigger, and what happens when a collider leaves mid-overlap.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/scene/world.h"
+
+using namespace engine;
+
+namespace {
+
+/// Notes every contact callback with the fixed step it came in.
+class ContactLog : public Component {
+    ENGINE_COMPONENT(ContactLog)
+public:
+    struct Entry {
+        std::string what;
+        int step;
+        Collider* other;
+        std::vector<ContactPoint> contacts;
+    };
+    std::vector<Entry> entries;
+    int step = 0;
+
+    void FixedUpdate() override { ++step; }
+    void OnCollisionEnter(const Collision& c) override { Add("CollisionEnter", c); }
+    void OnCollisionStay(const Collision& c) override { Add("CollisionStay", c); }
+    void OnCollisionExit(const Collision& c) override { Add("CollisionExit", c); }
+    void OnTriggerEnter(Collider& other) override { entries.push_back({"TriggerEnter", step, &other, {}}); }
+    void OnTriggerStay(Collider& other) override { entries.push_back({"TriggerStay", step, &other, {}}); }
+    void OnTriggerExit(Collider& other) override { entries.push_back({"TriggerExit", step, &other, {}}); }
+
+    int Count(const std::string& what) const {
+        int n = 0;
+        for (const Entry& e : entries) n += e.what == what;
+        return n;
+    }
+
+private:
+    void Add(const char* what, const Collision& c) {
+        entries.push_back(
+            {what, step, c.collider, {c.contacts.begin(), c.contacts.begin() + c.contactCount}});
+    }
+};
+
+/// Moves its object along +X by a fixed amount each fixed step, as a tween would.
+class Sweeper : public Component {
+    ENGINE_COMPONENT(Sweeper)
+public:
+    float perStep = 0.05f;
+    void FixedUpdate() override { transform().Translate({perStep, 0, 0}); }
+};
+
+struct PhysicsFixture : ::testing::Test {
+    World world;
+    PhysicsWorld& physics = world.AddSystem<PhysicsWorld>(world);
+
+    GameObject& Box(const char* name, glm::vec3 position, glm::vec3 size, bool body, bool kinematic = true) {
+        GameObject& object = world.CreateObject(name);
+        object.transform().SetPosition(position);
+        object.AddComponent<BoxCollider>().size = size;
+        if (body) object.AddComponent<RigidBody>().isKinematic = kinematic;
+        return object;
+    }
+    void StepFixed(int steps) { world.StepSeconds(steps * 0.02 - 1e-9); }
+};
+
+}  // namespace
+
+TEST_F(PhysicsFixture, SweptKinematicBladeEntersStaysAndExitsOnceWithContactsOnTheSurface) {
+    struct Case {
+        const char* target;
+        bool targetHasBody;
+        bool trigger;
+    };
+    for (Case c : {Case{"kinematic body", true, false}, Case{"static trigger", false, true}}) {
+        World local;
+        local.AddSystem<PhysicsWorld>(local);
+        GameObject& target = local.CreateObject("Target");
+        auto& targetBox = target.AddComponent<BoxCollider>();
+        targetBox.isTrigger = c.trigger;
+        if (c.targetHasBody) target.AddComponent<RigidBody>().isKinematic = true;
+        auto& targetLog = target.AddComponent<ContactLog>();
+
+        GameObject& blade = local.CreateObject("Blade");
+        blade.transform().SetPosition({-2, 0, 0});
+        blade.AddComponent<BoxCollider>().size = {0.2f, 0.2f, 0.2f};
+        blade.AddComponent<RigidBody>().isKinematic = true;
+        blade.AddComponent<Sweeper>();
+        auto& bladeLog = blade.AddComponent<ContactLog>();
+
+        local.StepSeconds(3.0);  // 150 steps: from x = −2 to x = 5.5
+
+        std::string enter = c.trigger ? "TriggerEnter" : "CollisionEnter";
+        std::string stay = c.trigger ? "TriggerStay" : "CollisionStay";
+        std::string exit = c.trigger ? "TriggerExit" : "CollisionExit";
+        for (ContactLog* log : {&targetLog, &bladeLog}) {
+            SCOPED_TRACE(std::string(c.target) + (log == &targetLog ? ", target side" : ", blade side"));
+            ASSERT_EQ(log->Count(enter), 1);
+            ASSERT_EQ(log->Count(exit), 1);
+            // The blade overlaps the unit box for about 1.2 / 0.05 = 24 steps: one enter, then stays, then
+            // exit.
+            EXPECT_GE(log->Count(stay), 20);
+            ASSERT_EQ(log->entries.front().what, enter);
+            ASSERT_EQ(log->entries.back().what, exit);
+            for (std::size_t i = 1; i + 1 < log->entries.size(); ++i) {
+                EXPECT_EQ(log->entries[i].what, stay);
+                EXPECT_EQ(log->entries[i].step, log->entries[i - 1].step + 1) << "a stay every step";
+            }
+        }
+        EXPECT_EQ(targetLog.entries.front().other, blade.GetComponent<BoxCollider>());
+        if (!c.trigger) {
+            const auto& contacts = targetLog.entries.front().contacts;
+            ASSERT_FALSE(contacts.empty());
+            for (const ContactPoint& contact : contacts) {
+                // Seen from the target, the point lies on the blade's surface, the normal points at the
+                // target.
+                glm::vec3 local = contact.point - blade.transform().position();
+                EXPECT_LE(std::abs(local.y), 0.1f + 1e-3f);
+                EXPECT_GT(glm::dot(contact.normal, glm::vec3(1, 0, 0)), 0.5f) << "blade comes from −X";
+            }
+            const auto& bladeContacts = bladeLog.entries.front().contacts;
+            ASSERT_FALSE(bladeContacts.empty());
+            for (const ContactPoint& contact : bladeContacts) {
+                // Seen from the blade, the point is on the face of the unit box it hit (x = −0.5).
+                EXPECT_NEAR(contact.point.x, -0.5f, 0.06f);
+                EXPECT_LE(std::abs(contact.point.y), 0.5f + 1e-3f);
+            }
+        }
+    }
+}
+
+TEST_F(PhysicsFixture, TriggerDisabledMidOverlapReportsExitAndNoMoreStays) {
+    GameObject& trigger = Box("Trigger", {0, 0, 0}, glm::vec3(2.0f), false);
+    auto& triggerCollider = *trigger.GetComponent<BoxCollider>();
+    triggerCollider.isTrigger = true;
+    GameObject& visitor = Box("Visitor", {0, 0, 0}, glm::vec3(0.5f), true);
+    auto& log = visitor.AddComponent<ContactLog>();
+
+    StepFixed(5);
+    ASSERT_EQ(log.Count("TriggerEnter"), 1);
+    ASSERT_GE(log.Count("TriggerStay"), 3);
+
+    triggerCollider.SetEnabled(false);
+    int staysBefore = log.Count("TriggerStay");
+    StepFixed(5);
+    EXPECT_EQ(log.Count("TriggerExit"), 1);
+    EXPECT_EQ(log.Count("TriggerStay"), staysBefore);
+    EXPECT_EQ(log.entries.back().what, "TriggerExit");
+
+    // Switched on again, the overlap starts anew.
+    triggerCollider.SetEnabled(true);
+    StepFixed(2);
+    EXPECT_EQ(log.Count("TriggerEnter"), 2);
+}
+
+TEST_F(PhysicsFixture, DeactivatingAnObjectEndsItsPairsAndTwoStaticCollidersNeverReport) {
+    GameObject& ground = Box("Ground", {0, 0, 0}, {10, 1, 10}, false);
+    auto& groundLog = ground.AddComponent<ContactLog>();
+    GameObject& wall = Box("Wall", {0, 0.5f, 0}, {1, 1, 1}, false);   // static, overlapping the ground
+    GameObject& crate = Box("Crate", {3, 0.9f, 0}, {1, 1, 1}, true);  // kinematic, resting in the ground
+    auto& crateLog = crate.AddComponent<ContactLog>();
+    StepFixed(3);
+    EXPECT_EQ(groundLog.Count("CollisionEnter"), 1) << "the crate only; the wall has no body";
+    EXPECT_EQ(crateLog.Count("CollisionEnter"), 1);
+
+    crate.SetActive(false);
+    StepFixed(3);
+    EXPECT_EQ(groundLog.Count("CollisionExit"), 1);
+    int entries = int(crateLog.entries.size());
+    StepFixed(3);
+    EXPECT_EQ(int(crateLog.entries.size()), entries) << "an inactive object hears nothing";
+    (void)wall;
+}
+
+TEST_F(PhysicsFixture, FallingBallEntersTheGroundOnceWithAnUpwardNormal) {
+    Box("Ground", {0, -0.5f, 0}, {10, 1, 10}, false);
+    GameObject& ball = world.CreateObject("Ball");
+    ball.transform().SetPosition({0, 2, 0});
+    ball.AddComponent<SphereCollider>().radius = 0.25f;
+    ball.AddComponent<RigidBody>();
+    auto& log = ball.AddComponent<ContactLog>();
+    world.StepSeconds(3.0);
+    ASSERT_EQ(log.Count("CollisionEnter"), 1);
+    const auto& first = log.entries.front();
+    ASSERT_FALSE(first.contacts.empty());
+    EXPECT_NEAR(first.contacts[0].normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(first.contacts[0].point.y, 0.0f, 0.05f) << "on the ground's top face";
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.05f) << "rests on the ground";
+}
+
+TEST_F(PhysicsFixture, IgnoredLayerPairsPassThroughEachOther) {
+    physics.IgnoreLayerCollision(3, 8);
+    GameObject& ground = Box("Ground", {0, -0.5f, 0}, {10, 1, 10}, false);
+    ground.layer = 8;
+    GameObject& ghost = Box("Ghost", {0, 1, 0}, glm::vec3(0.5f), true, false);
+    ghost.layer = 3;
+    GameObject& solid = Box("Solid", {3, 1, 0}, glm::vec3(0.5f), true, false);
+    world.StepSeconds(2.0);
+    EXPECT_LT(ghost.transform().position().y, -2.0f);
+    EXPECT_NEAR(solid.transform().position().y, 0.25f, 0.05f);
+    EXPECT_TRUE(physics.GetIgnoreLayerCollision(8, 3));
+}
+
+TEST_F(PhysicsFixture, ExceptionInAContactCallbackIsLoggedAndOthersStillHear) {
+    struct Thrower : Component {
+        ENGINE_COMPONENT(Thrower)
+    public:
+        void OnTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+    };
+    GameObject& trigger = Box("Trigger", {0, 0, 0}, glm::vec3(2.0f), false);
+    trigger.GetComponent<BoxCollider>()->isTrigger = true;
+    GameObject& visitor = Box("Visitor", {0, 0, 0}, glm::vec3(0.5f), true);
+    visitor.AddComponent<Thrower>();
+    auto& log = visitor.AddComponent<ContactLog>();
+    LogCapture capture;
+    StepFixed(2);
+    EXPECT_EQ(log.Count("TriggerEnter"), 1);
+    EXPECT_TRUE(capture.Contains("boom"));
+}
