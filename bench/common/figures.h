@@ -13,7 +13,9 @@
 
 namespace bench {
 
-/// Real time per iteration of every benchmark of the run, by its full name.
+/// CPU time per iteration of every benchmark of the run, by its full name. The
+/// hot paths measured are single-threaded, and CPU time keeps a ratio honest on
+/// a machine that is busy with other work, where wall time counts the waits.
 class Results {
 public:
     /// Nanoseconds per iteration of the benchmark named `name` (0 when it did not run).
@@ -42,11 +44,11 @@ inline void PrintFigure(std::string_view name, double value, Goal goal, double t
 namespace detail {
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
-    explicit CollectingReporter(Results& results) : results_(results) {}
+    explicit CollectingReporter(Results& results) : ConsoleReporter(OO_None), results_(results) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                results_.Record(run.benchmark_name(), run.GetAdjustedRealTime() * TimeUnitFactor(run.time_unit));
+                results_.Record(run.benchmark_name(), run.GetAdjustedCPUTime() * TimeUnitFactor(run.time_unit));
         ConsoleReporter::ReportRuns(runs);
     }
 
