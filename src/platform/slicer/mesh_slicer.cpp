@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/slicer/cap_tessellator.h"
 #include "platform/slicer/flat_table.h"
@@ -81,7 +82,8 @@ struct MeshSlicer::Buffers {
     // Per source vertex.
     std::vector<float> distance;
     std::vector<std::int8_t> side;
-    std::vector<std::uint32_t> map[2];  // source vertex to piece vertex, [0] negative, [1] positive
+    std::vector<std::uint32_t> map[2];       // source vertex to piece vertex, [0] negative, [1] positive
+    std::vector<std::uint32_t> sourceOf[2];  // piece vertex to source vertex, for the side vertices
     std::vector<std::uint32_t> pointOfVertex;
 
     detail::FlatTable<std::uint64_t, EdgeSplit, EdgeHash> edges;
@@ -112,20 +114,35 @@ public:
     /// The piece's copy of source vertex `i` (copied up front by CopySideVertices).
     std::uint32_t Vertex(std::uint32_t i) const { return map_[i]; }
 
-    /// Copies every source vertex on this piece's side (or on the plane) in one
-    /// pass, numbering them in source order.
-    void CopySideVertices(const std::vector<std::int8_t>& sides, std::int8_t side) {
-        const std::size_t count = sides.size();
-        std::uint32_t next = 0;
-        for (std::size_t i = 0; i < count; ++i) map_[i] = sides[i] == -side ? kNone : next++;
-        mesh_.vertices.resize(next);
-        if (source_.HasNormals()) mesh_.normals.resize(next);
-        if (source_.HasUv()) mesh_.uv.resize(next);
-        if (source_.IsSkinned()) mesh_.boneWeights.resize(next);
-        CopyWhere(source_.vertices, mesh_.vertices);
-        if (source_.HasNormals()) CopyWhere(source_.normals, mesh_.normals);
-        if (source_.HasUv()) CopyWhere(source_.uv, mesh_.uv);
-        if (source_.IsSkinned()) CopyWhere(source_.boneWeights, mesh_.boneWeights);
+    /// Copies the first `count` vertices of the piece, the source vertices
+    /// listed in `sourceOf` (those on its side or on the plane), and their bounds.
+    void CopySideVertices(const std::vector<std::uint32_t>& sourceOf, std::size_t count) {
+        // Sizes are set, not cleared and regrown, so kept vertices are not zeroed first.
+        mesh_.vertices.resize(count);
+        const std::uint32_t* from = sourceOf.data();
+        const glm::vec3* in = source_.vertices.data();
+        glm::vec3* out = mesh_.vertices.data();
+        glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+        for (std::size_t k = 0; k < count; ++k) {
+            const glm::vec3 p = in[from[k]];
+            out[k] = p;
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        mesh_.bounds = {low, high};
+        Gather(source_.normals, mesh_.normals, from, count);
+        Gather(source_.uv, mesh_.uv, from, count);
+        Gather(source_.boneWeights, mesh_.boneWeights, from, count);
+        sideVertices_ = count;
+    }
+
+    /// Widens the bounds over the vertices added on the cut.
+    void FinishBounds() {
+        for (std::size_t k = sideVertices_; k < mesh_.vertices.size(); ++k) {
+            mesh_.bounds.min = glm::min(mesh_.bounds.min, mesh_.vertices[k]);
+            mesh_.bounds.max = glm::max(mesh_.bounds.max, mesh_.vertices[k]);
+        }
+        if (mesh_.vertices.empty()) mesh_.bounds = {};
     }
 
     std::uint32_t AddVertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv, const BoneWeights& weights) {
@@ -137,20 +154,55 @@ public:
         return index;
     }
 
-    void Triangle(std::size_t submesh, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        auto& list = mesh_.submeshes[submesh];
-        list.push_back(a);
-        list.push_back(b);
-        list.push_back(c);
-        ++triangles_;
+    /// Opens submesh `submesh` for writing about `expected` indices by position.
+    void OpenSubmesh(std::size_t submesh, std::size_t expected) {
+        open_ = &mesh_.submeshes[submesh];
+        openSubmesh_ = submesh;
+        // Growing from the last cut's size zeroes only the difference.
+        if (open_->size() < expected) open_->resize(expected);
+        written_ = 0;
     }
 
+    /// Trims the open submesh to what was written.
+    void CloseSubmesh() {
+        open_->resize(written_);
+        open_ = nullptr;
+        openSubmesh_ = kNoSubmesh;
+    }
+
+    // Inlined: it runs once per triangle of the source.
+    [[gnu::always_inline]] void Triangle(std::size_t submesh, std::uint32_t a, std::uint32_t b,
+                                         std::uint32_t c) {
+        ++triangles_;
+        if (submesh != openSubmesh_) [[unlikely]] {
+            // Caps, written after the source's submeshes are closed.
+            auto& list = mesh_.submeshes[submesh];
+            list.push_back(a);
+            list.push_back(b);
+            list.push_back(c);
+            return;
+        }
+        if (written_ + 3 > open_->size()) [[unlikely]]
+            open_->resize(open_->size() * 2 + 48);
+        std::uint32_t* out = open_->data() + written_;
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
+        written_ += 3;
+    }
+
+    /// `to` = `from` at the listed vertices; empty when the source lacks the attribute.
     template <class T>
-    void CopyWhere(const std::vector<T>& from, std::vector<T>& to) const {
-        const std::size_t count = map_.size();
+    static void Gather(const std::vector<T>& from, std::vector<T>& to, const std::uint32_t* list,
+                       std::size_t count) {
+        if (from.empty()) {
+            to.clear();
+            return;
+        }
+        to.resize(count);
+        const T* in = from.data();
         T* out = to.data();
-        for (std::size_t i = 0; i < count; ++i)
-            if (map_[i] != kNone) out[map_[i]] = from[i];
+        for (std::size_t k = 0; k < count; ++k) out[k] = in[list[k]];
     }
 
     void AddSegment(std::uint32_t from, std::uint32_t to) { segments_.push_back({from, to}); }
@@ -162,6 +214,11 @@ private:
     std::vector<std::uint32_t>& map_;
     std::vector<Segment>& segments_;
     std::size_t triangles_ = 0;
+    std::size_t sideVertices_ = 0;
+    static constexpr std::size_t kNoSubmesh = ~std::size_t(0);
+    std::vector<std::uint32_t>* open_ = nullptr;
+    std::size_t openSubmesh_ = kNoSubmesh;
+    std::size_t written_ = 0;  // indices in the open submesh
 };
 
 /// One cut in progress: the plane, the source, both pieces and the shared buffers.
@@ -185,15 +242,39 @@ public:
         const float extent = glm::length(source_.bounds.Size()) + glm::length(source_.bounds.Center());
         const float tolerance = 1e-6f * std::max(1.0f, extent);
         planeExtent_ = extent;
+        for (int p = 0; p < 2; ++p) {
+            b_.map[p].resize(count);
+            b_.sourceOf[p].resize(count);
+        }
+        // One pass numbers each piece's vertices too, without branches: every
+        // vertex is written to both lists and counted where it belongs.
+        const glm::vec3* vertices = source_.vertices.data();
+        float* distance = b_.distance.data();
+        std::int8_t* sides = b_.side.data();
+        std::uint32_t* map0 = b_.map[0].data();
+        std::uint32_t* map1 = b_.map[1].data();
+        std::uint32_t* list0 = b_.sourceOf[0].data();
+        std::uint32_t* list1 = b_.sourceOf[1].data();
+        const glm::vec3 normal = plane_.normal;
+        const float offset = plane_.distance;
+        std::uint32_t n0 = 0, n1 = 0;
         bool below = false, above = false;
         for (std::size_t i = 0; i < count; ++i) {
-            const float d = plane_.SignedDistance(source_.vertices[i]);
-            const std::int8_t side = d < -tolerance ? -1 : (d > tolerance ? 1 : 0);
-            b_.distance[i] = side == 0 ? 0.0f : d;
-            b_.side[i] = side;
-            below |= side < 0;
-            above |= side > 0;
+            const float d = glm::dot(normal, vertices[i]) - offset;
+            const bool isBelow = d<-tolerance, isAbove = d> tolerance;
+            distance[i] = isBelow || isAbove ? d : 0.0f;
+            sides[i] = std::int8_t(int(isAbove) - int(isBelow));
+            below |= isBelow;
+            above |= isAbove;
+            map0[i] = isAbove ? kNone : n0;
+            list0[n0] = std::uint32_t(i);
+            n0 += !isAbove;
+            map1[i] = isBelow ? kNone : n1;
+            list1[n1] = std::uint32_t(i);
+            n1 += !isBelow;
         }
+        sideCount_[0] = n0;
+        sideCount_[1] = n1;
         return below && above;
     }
 
@@ -201,13 +282,13 @@ public:
         const std::size_t count = source_.vertices.size();
         const std::size_t triangles = source_.TriangleCount();
         for (int p = 0; p < 2; ++p) {
-            b_.map[p].resize(count);
             b_.segments[p].clear();
             Mesh& mesh = pieces_[p].mesh();
-            mesh.Clear();
-            mesh.ResetSubmeshes(submeshCount);
+            // The source's submesh lists keep their sizes until they are written.
+            mesh.submeshes.resize(submeshCount);
+            for (std::size_t s = source_.submeshes.size(); s < submeshCount; ++s) mesh.submeshes[s].clear();
             mesh.bindPoses.assign(source_.bindPoses.begin(), source_.bindPoses.end());
-            pieces_[p].CopySideVertices(b_.side, p == 0 ? -1 : 1);
+            pieces_[p].CopySideVertices(b_.sourceOf[p], sideCount_[p]);
         }
         b_.pointOfVertex.assign(count, kNone);
         // A plane crosses about √triangles edges of a closed mesh; start there and grow if needed.
@@ -221,20 +302,33 @@ public:
     /// Splits every triangle; false when an index names no vertex.
     bool SplitTriangles() {
         const auto count = std::uint32_t(source_.vertices.size());
+        const std::int8_t* sides = b_.side.data();
+        const std::uint32_t* map0 = b_.map[0].data();
+        const std::uint32_t* map1 = b_.map[1].data();
         for (std::size_t s = 0; s < source_.submeshes.size(); ++s) {
             const auto& list = source_.submeshes[s];
-            for (std::size_t t = 0; t + 2 < list.size(); t += 3) {
+            // A piece rarely takes more triangles than the whole had; Triangle grows it if so.
+            for (PieceWriter& piece : pieces_) piece.OpenSubmesh(s, list.size() + 192);
+            const std::size_t end = list.size() - list.size() % 3;
+            bool valid = true;
+            for (std::size_t t = 0; t < end; t += 3) {
                 const std::uint32_t tri[3] = {list[t], list[t + 1], list[t + 2]};
-                if (tri[0] >= count || tri[1] >= count || tri[2] >= count) return false;
-                // Most triangles lie wholly off the plane: copy their indices and go on.
-                const int sum = b_.side[tri[0]] + b_.side[tri[1]] + b_.side[tri[2]];
-                if (sum == 3 || sum == -3) {
-                    PieceWriter& piece = pieces_[sum < 0 ? 0 : 1];
-                    piece.Triangle(s, piece.Vertex(tri[0]), piece.Vertex(tri[1]), piece.Vertex(tri[2]));
-                    continue;
+                if (std::max(std::max(tri[0], tri[1]), tri[2]) >= count) {
+                    valid = false;
+                    break;
                 }
-                SplitTriangle(s, tri);
+                // Most triangles lie wholly off the plane: copy their indices and go on.
+                const int sum = sides[tri[0]] + sides[tri[1]] + sides[tri[2]];
+                if (sum == -3) {
+                    pieces_[0].Triangle(s, map0[tri[0]], map0[tri[1]], map0[tri[2]]);
+                } else if (sum == 3) {
+                    pieces_[1].Triangle(s, map1[tri[0]], map1[tri[1]], map1[tri[2]]);
+                } else {
+                    SplitTriangle(s, tri);
+                }
             }
+            for (PieceWriter& piece : pieces_) piece.CloseSubmesh();
+            if (!valid) return false;
         }
         return true;
     }
@@ -431,7 +525,11 @@ private:
         const std::size_t n = loop.size();
         const float kStraight = 1e-5f * std::max(1.0f, planeExtent_);
         const auto& at = b_.pointPositions;
-        float turning = 0.0f;
+        // The edge direction's turns round the plane, counted as crossings of
+        // one in-plane axis (no trigonometry): a convex loop turns exactly once.
+        glm::vec3 axisU, axisV;
+        PlaneAxes(normal, axisU, axisV);
+        int turns = 0;
         float sharpest = -1.0f;
         std::size_t apex = 0;
         float sign = 0.0f;
@@ -448,11 +546,13 @@ private:
                 if (sign == 0.0f) sign = turn > 0 ? 1.0f : -1.0f;
                 if (turn * sign < 0.0f) return false;  // a reflex corner: concave
             }
-            turning += std::atan2(turn, glm::dot(in, out));
+            const bool inBelow = glm::dot(in, axisV) < 0.0f, outBelow = glm::dot(out, axisV) < 0.0f;
+            // Turning left the direction passes +U going up, turning right going down.
+            turns += int(turn > 0.0f && inBelow && !outBelow) - int(turn < 0.0f && !inBelow && outBelow);
             if (std::abs(turn) / scale > sharpest) sharpest = std::abs(turn) / scale, apex = k;
         }
         // A loop that turns twice round (a star) is not convex either.
-        if (sign == 0.0f || std::abs(std::abs(turning) - 2.0f * 3.14159265f) > 0.1f) return false;
+        if (sign == 0.0f || float(turns) != sign) return false;
         for (std::size_t k = 1; k + 1 < n; ++k) {
             b_.capTriangles.push_back(loop[apex]);
             b_.capTriangles.push_back(loop[(apex + k) % n]);
@@ -519,7 +619,13 @@ private:
     const SlicePlane& plane_;
     PieceWriter pieces_[2];
     std::size_t capSubmesh_ = 0;
-    float planeExtent_ = 1.0f;  // units: size of the source, for tolerances
+    float planeExtent_ = 1.0f;             // units: size of the source, for tolerances
+    std::uint32_t sideCount_[2] = {0, 0};  // source vertices on each piece's side (or on the plane)
+
+public:
+    void FinishBounds() {
+        for (PieceWriter& piece : pieces_) piece.FinishBounds();
+    }
 };
 
 }  // namespace
@@ -564,8 +670,7 @@ SliceOutcome MeshSlicer::Slice(const Mesh& source, const SlicePlane& plane, Mesh
     if (!cut.SplitTriangles()) return refuse(SliceOutcome::InvalidMesh);
     if (!cut.BothPiecesHaveTriangles()) return refuse(SliceOutcome::Missed);
     stats_.capLoops = cut.CapPieces(options.capUvScale, stats_);
-    negative.RecalculateBounds();
-    positive.RecalculateBounds();
+    cut.FinishBounds();
     return SliceOutcome::Cut;
 }
 

@@ -3,7 +3,10 @@
 // with a mesh renderer on the same object; each piece of a cut is a copy of
 // the object (so it carries the same components and can be cut again) with
 // its own mesh, the cut-face material on its cap submesh and a convex hull
-// collider fitted to it.
+// collider fitted to it. A skinned sliceable (a character) has a skinned mesh
+// renderer on the same object instead: it is cut in its current pose, and each
+// piece is a copy of the object, still skinned, with its own copy of the
+// skeleton holding the skeleton bodies on its side of the cut.
 
 #include <functional>
 

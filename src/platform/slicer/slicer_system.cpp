@@ -7,6 +7,8 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/slicer/skinned_piece.h"
 
 namespace engine {
 
@@ -21,12 +23,24 @@ SlicerSystem& SlicerSystem::Of(World& world) {
 
 namespace {
 
-/// The mesh a rigid sliceable draws, or null (with the reason logged).
-const Mesh* SourceMesh(Sliceable& target) {
+SkinnedMeshRenderer* SkinnedOf(const Sliceable& target) {
+    auto* renderer = target.GetComponent<SkinnedMeshRenderer>();
+    return renderer && renderer->sharedMesh ? renderer : nullptr;
+}
+
+/// The mesh to cut: a rigid sliceable's own, a skinned one's current pose
+/// baked into `baked`; null (with the reason logged) when there is none.
+const Mesh* SourceMesh(Sliceable& target, Mesh& baked) {
+    if (SkinnedMeshRenderer* skinned = SkinnedOf(target)) {
+        BakeForCut(*skinned, baked);
+        return &baked;
+    }
     auto* filter = target.GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh || !target.GetComponent<MeshRenderer>()) {
-        Log::Error(fmt::format("Slicer: \"{}\" has no mesh filter with a mesh and renderer to cut",
-                               target.gameObject().name));
+        Log::Error(
+            fmt::format("Slicer: \"{}\" has neither a skinned mesh nor a mesh filter with a mesh "
+                        "and renderer to cut",
+                        target.gameObject().name));
         return nullptr;
     }
     return filter->sharedMesh.get();
@@ -41,7 +55,7 @@ void SlicerSystem::Slice(Sliceable& target, const SlicePlane& worldPlane, SliceC
         if (onDone) onDone(SliceResult{});
         return;
     }
-    const Mesh* mesh = SourceMesh(target);
+    const Mesh* mesh = SourceMesh(target, baked_);
     if (!mesh) {
         if (onDone) onDone(SliceResult{});
         return;
@@ -53,15 +67,15 @@ void SlicerSystem::Slice(Sliceable& target, const SlicePlane& worldPlane, SliceC
     if (target.asynchronous) {
         if (!worker_) worker_ = std::make_unique<SliceWorker>();
         worker_->Submit(*mesh, local, options);
-        inFlight_.push_back({Handle<Sliceable>(target), std::move(onDone), frame_});
+        inFlight_.push_back({Handle<Sliceable>(target), std::move(onDone), worldPlane, frame_});
         return;
     }
     const SliceOutcome outcome = slicer_.Slice(*mesh, local, negative_, positive_, options);
-    Apply(target, outcome, negative_, positive_, onDone);
+    Apply(target, worldPlane, outcome, negative_, positive_, onDone);
 }
 
-void SlicerSystem::Apply(Sliceable& target, SliceOutcome outcome, Mesh& negative, Mesh& positive,
-                         const SliceCallback& onDone) {
+void SlicerSystem::Apply(Sliceable& target, const SlicePlane& worldPlane, SliceOutcome outcome,
+                         Mesh& negative, Mesh& positive, const SliceCallback& onDone) {
     SliceResult result;
     if (outcome == SliceOutcome::InvalidMesh) {
         Log::Error(
@@ -71,25 +85,37 @@ void SlicerSystem::Apply(Sliceable& target, SliceOutcome outcome, Mesh& negative
             target.capSubmesh >= 0 ? target.capSubmesh : int(negative.submeshes.size()) - 1;
         target.capSubmesh = capSubmesh;  // copied into both pieces
         result.sliced = true;
-        result.negativeObject = &MakePiece(target, negative);
-        result.positiveObject = &MakePiece(target, positive);
+        SkinnedMeshRenderer* skinned = SkinnedOf(target);
+        Transform* outsideSkeleton = skinned ? OutsideSkeleton(*skinned, target) : nullptr;
+        result.negativeObject = &MakePiece(target, negative, worldPlane, false, outsideSkeleton);
+        result.positiveObject = &MakePiece(target, positive, worldPlane, true, outsideSkeleton);
         target.gameObject().SetActive(false);
+        // Each piece carries its own copy of a skeleton that stood beside the body.
+        if (outsideSkeleton) outsideSkeleton->gameObject().SetActive(false);
     }
     if (onDone) onDone(result);
 }
 
-GameObject& SlicerSystem::MakePiece(Sliceable& source, Mesh& piece) {
+GameObject& SlicerSystem::MakePiece(Sliceable& source, Mesh& piece, const SlicePlane& worldPlane,
+                                    bool positiveSide, Transform* outsideSkeleton) {
     GameObject& original = source.gameObject();
     GameObject& copy = original.world().Instantiate(original, original.transform().parent());
     copy.transform().SetPositionAndRotation(original.transform().position(), original.transform().rotation());
     copy.transform().SetLocalScale(original.transform().localScale());
     // The piece's mesh is its own; the scratch keeps its capacity for the next cut.
     auto mesh = std::make_shared<Mesh>(piece);
-    copy.GetComponent<MeshFilter>()->SetOwnMesh(mesh);
     auto* sliceable = copy.GetComponent<Sliceable>();
-    auto* renderer = copy.GetComponent<MeshRenderer>();
+    auto* skinned = SkinnedOf(*sliceable);
+    Renderer* renderer = skinned;
+    if (skinned) {
+        MakeSkinnedPiece(copy, mesh, worldPlane, positiveSide, outsideSkeleton);
+    } else {
+        copy.GetComponent<MeshFilter>()->SetOwnMesh(mesh);
+        renderer = copy.GetComponent<MeshRenderer>();
+    }
     renderer->sharedMaterials.resize(mesh->submeshes.size());
     renderer->sharedMaterials[std::size_t(sliceable->capSubmesh)] = sliceable->cutFaceMaterial;
+    if (skinned) return copy;  // the skeleton's bodies are the piece's physics
     // Shapes fitted to the whole would not fit a piece: a hull of the piece replaces them.
     std::vector<Collider*> colliders;
     copy.GetComponents(colliders);
@@ -123,7 +149,7 @@ void SlicerSystem::Collect(bool waitForOlder) {
         InFlight done = std::move(inFlight_.front());
         inFlight_.erase(inFlight_.begin());
         if (Sliceable* target = done.target.Get(); target && target->gameObject().activeInHierarchy()) {
-            Apply(*target, job->outcome, job->negative, job->positive, done.onDone);
+            Apply(*target, done.worldPlane, job->outcome, job->negative, job->positive, done.onDone);
         } else if (done.onDone) {
             done.onDone(SliceResult{});  // the object went away while the worker was cutting
         }

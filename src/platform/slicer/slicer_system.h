@@ -4,6 +4,9 @@
 // the next frame when the worker is done by then, and at the latest at the
 // end of that frame (the main thread waits for the worker there), so the
 // pieces exist two frames after the request whatever the mesh size.
+//
+// A skinned sliceable (a skinned mesh renderer on the same object) is cut in
+// the pose it stands in when the cut is asked for; see skinned_piece.h.
 
 #include <memory>
 #include <vector>
@@ -33,16 +36,19 @@ private:
     struct InFlight {
         Handle<Sliceable> target;
         SliceCallback onDone;
+        SlicePlane worldPlane;
         std::uint64_t frame;  // frame the cut was asked for
     };
 
-    void Apply(Sliceable& target, SliceOutcome outcome, Mesh& negative, Mesh& positive,
-               const SliceCallback& onDone);
-    GameObject& MakePiece(Sliceable& source, Mesh& piece);
+    void Apply(Sliceable& target, const SlicePlane& worldPlane, SliceOutcome outcome, Mesh& negative,
+               Mesh& positive, const SliceCallback& onDone);
+    GameObject& MakePiece(Sliceable& source, Mesh& piece, const SlicePlane& worldPlane, bool positiveSide,
+                          Transform* outsideSkeleton);
     void Collect(bool waitForOlder);
 
     MeshSlicer slicer_;
     Mesh negative_, positive_;
+    Mesh baked_;                           // the pose of a skinned sliceable, kept for its capacity
     std::unique_ptr<SliceWorker> worker_;  // started on the first asynchronous cut
     std::vector<InFlight> inFlight_;
     std::uint64_t frame_ = 0;

@@ -1,18 +1,26 @@
 // Cutting scene objects: two pieces replace the source, with the cap material,
 // a hull collider and the source's other components; asynchronous cuts land
-// within two frames and call back once.
+// within two frames and call back once; skinned characters stay skinned and
+// share their skeleton's bodies by side.
 
 #include "platform/slicer/sliceable.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <tuple>
+
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/humanoid_ragdoll.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_kit.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/slicer/mesh_checks.h"
 #include "platform/slicer/slicer_system.h"
 
@@ -122,3 +130,141 @@ TEST_F(CrateWorld, AnObjectDestroyedBeforeItsAsynchronousCutLandsReportsNotCut) 
 }
 
 }  // namespace
+
+// A posed humanoid under an enemy object, cut at the waist.
+namespace skinned {
+
+enum class Layout { SkeletonUnderBody, SkeletonBesideBody };
+
+struct CharacterCase {
+    const char* name;
+    Layout layout;
+    bool asynchronous;
+};
+
+struct Character {
+    World world;
+    MaterialRef flesh = std::make_shared<Material>();
+    GameObject& enemy = world.CreateObject("Enemy");
+    Humanoid humanoid;
+    GameObject* body = nullptr;  // the sliceable object
+
+    explicit Character(const CharacterCase& c) {
+        enemy.transform().SetPositionAndRotation({3, 0, 1},
+                                                 glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+        humanoid = BuildHumanoid(world, {3, 0, 1}, enemy.transform().rotation(), {}, &enemy.transform());
+        body = humanoid.root;
+        if (c.layout == Layout::SkeletonBesideBody) {
+            // As a model imports: the skinned body is a sibling of the armature.
+            body = &world.CreateObject("Body", &humanoid.root->transform());
+            body->transform().SetPositionAndRotation(humanoid.root->transform().position(),
+                                                     humanoid.root->transform().rotation());
+            auto& renderer = body->AddComponent<SkinnedMeshRenderer>();
+            renderer.sharedMesh = humanoid.renderer->sharedMesh;
+            renderer.bones = humanoid.renderer->bones;
+            renderer.rootBone = humanoid.renderer->rootBone;
+            world.Destroy(*humanoid.renderer);
+        }
+        auto& sliceable = body->AddComponent<Sliceable>();
+        sliceable.cutFaceMaterial = flesh;
+        sliceable.asynchronous = c.asynchronous;
+        // Bent forward with the left arm held out sideways, so the cut meets a
+        // pose far from the rest pose.
+        humanoid.Bone(HumanoidBone::Spine)
+            ->SetLocalRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(1, 0, 0)));
+        humanoid.Bone(HumanoidBone::LeftUpperArm)
+            ->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+        world.StepFrames(1);
+    }
+};
+
+std::set<std::string> BodyNames(const GameObject& piece) {
+    std::vector<RigidBody*> bodies;
+    piece.GetComponentsInChildren(bodies);
+    std::set<std::string> names;
+    for (RigidBody* body : bodies) names.insert(body->gameObject().name);
+    return names;
+}
+
+float WorstBakeError(const SkinnedMeshRenderer& renderer) {
+    Mesh baked;
+    renderer.BakeMesh(baked);
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < baked.vertices.size(); ++i)
+        worst = std::max(worst, glm::distance(baked.vertices[i], renderer.sharedMesh->vertices[i]));
+    return worst;
+}
+
+TEST(SkinnedSliceable, CutAtTheWaistGivesTwoSkinnedPiecesThatShareTheBodiesBySide) {
+    const std::set<std::string> below = {"Hips",          "LeftUpperLeg",  "LeftLowerLeg",
+                                         "RightUpperLeg", "RightLowerLeg", "RightLowerArm"};
+    const std::set<std::string> above = {"Spine", "Head", "LeftUpperArm", "LeftLowerArm", "RightUpperArm"};
+    const SlicePlane waist = SlicePlane::FromNormalAndPoint({0, 1, 0}, {0, 1.2f, 0});
+    for (const CharacterCase& c :
+         {CharacterCase{"skeleton under the body", Layout::SkeletonUnderBody, false},
+          CharacterCase{"skeleton beside the body", Layout::SkeletonBesideBody, false},
+          CharacterCase{"asynchronous", Layout::SkeletonUnderBody, true}}) {
+        Character character(c);
+        const std::size_t boneCount =
+            character.body->GetComponent<SkinnedMeshRenderer>()->sharedMesh->bindPoses.size();
+        int results = 0;
+        SliceResult result;
+        character.body->GetComponent<Sliceable>()->Slice(waist, [&](const SliceResult& r) {
+            ++results;
+            result = r;
+        });
+        character.world.StepFrames(c.asynchronous ? 2 : 1);  // and the bodies of the other side are gone
+        ASSERT_EQ(results, 1) << c.name;
+        ASSERT_TRUE(result.sliced) << c.name;
+        EXPECT_FALSE(character.body->activeInHierarchy()) << c.name;
+        EXPECT_FALSE(character.humanoid.Bone(HumanoidBone::Hips)->gameObject().activeInHierarchy()) << c.name;
+        for (auto [piece, bodies, side] : {std::tuple{result.negativeObject, below, -1.0f},
+                                           std::tuple{result.positiveObject, above, 1.0f}}) {
+            ASSERT_TRUE(piece) << c.name;
+            EXPECT_TRUE(piece->transform().IsChildOf(character.enemy.transform())) << c.name;
+            ASSERT_NE(piece->GetComponent<Sliceable>(), nullptr) << c.name;
+            auto* renderer = piece->GetComponent<SkinnedMeshRenderer>();
+            ASSERT_NE(renderer, nullptr) << c.name;
+            const Mesh& mesh = *renderer->sharedMesh;
+            ASSERT_TRUE(mesh.IsSkinned()) << c.name;
+            EXPECT_EQ(mesh.bindPoses.size(), boneCount) << c.name;
+            EXPECT_EQ(engine::testing::ClosedManifoldFaults(mesh), "") << c.name;
+            for (const BoneWeights& w : mesh.boneWeights) ASSERT_NEAR(w.Sum(), 1.0f, 1e-5f) << c.name;
+            EXPECT_EQ(renderer->sharedMaterials.back(), character.flesh) << c.name;
+            // The piece is skinned to its own skeleton, rebound to the pose of the
+            // cut: it draws where the whole stood, every vertex on its side.
+            ASSERT_EQ(renderer->bones.size(), boneCount) << c.name;
+            for (const Handle<Transform>& bone : renderer->bones) {
+                ASSERT_TRUE(bone) << c.name;
+                EXPECT_TRUE(bone->IsChildOf(piece->transform())) << c.name;
+            }
+            EXPECT_LT(WorstBakeError(*renderer), 1e-4f) << c.name;
+            for (const glm::vec3& v : mesh.vertices)
+                ASSERT_GT(side * waist.SignedDistance(piece->transform().TransformPoint(v)), -1e-4f)
+                    << c.name;
+            EXPECT_EQ(BodyNames(*piece), bodies) << c.name;
+            // No joint is left holding a body that went to the other piece.
+            std::vector<Joint*> joints;
+            piece->GetComponentsInChildren(joints);
+            for (Joint* joint : joints)
+                EXPECT_TRUE(joint->connectedBody) << c.name << ": " << joint->gameObject().name;
+        }
+
+        // A piece is cut again upright, right of the middle: the right arm goes alone.
+        GameObject& upper = *result.positiveObject;
+        const SlicePlane middle =
+            SlicePlane::FromNormalAndPoint({0, 0, 1}, {0, 0, 1.1f});  // the enemy's left is −Z
+        upper.GetComponent<Sliceable>()->Slice(middle, [&](const SliceResult& r) { result = r; });
+        character.world.StepFrames(c.asynchronous ? 2 : 1);
+        ASSERT_TRUE(result.sliced) << c.name;
+        EXPECT_FALSE(upper.activeInHierarchy()) << c.name;
+        EXPECT_EQ(BodyNames(*result.negativeObject),
+                  (std::set<std::string>{"Spine", "Head", "LeftUpperArm", "LeftLowerArm"}))
+            << c.name;
+        EXPECT_EQ(BodyNames(*result.positiveObject), (std::set<std::string>{"RightUpperArm"})) << c.name;
+        EXPECT_LT(WorstBakeError(*result.positiveObject->GetComponent<SkinnedMeshRenderer>()), 1e-4f)
+            << c.name;
+    }
+}
+
+}  // namespace skinned
