@@ -1,0 +1,50 @@
+#pragma once
+// Base of every enemy of a level: the coins its kill is worth, its health and
+// mood icons, the player it fights, and the notification its waypoint counts.
+// The melee and shooting enemies derive from it.
+
+#include "core/mono_cached.h"
+#include "enemies/emodji_handler.h"
+#include "enemies/enemy_health.h"
+#include "platform/render/camera.h"
+#include "platform/scene/event.h"
+
+namespace game {
+
+class PlayerHealth;
+
+class Enemy : public MonoCached {
+    ENGINE_COMPONENT(Enemy)
+public:
+    Enemy() = default;
+    Enemy(const Enemy&) = default;
+    ~Enemy() override;
+
+    int rewardForKill = 0;  ///< coins paid at the level's end for this enemy (set in the template)
+    engine::Handle<EmodjiHandler> emodjiHandler;      ///< the mood icons (set in the template)
+    engine::Handle<::game::EnemyHealth> enemyHealth;  ///< the hit points (set in the template)
+
+    /// The player's rig (the object with its health), found before the first frame.
+    engine::Handle<engine::Transform> player;
+    /// The player's view: the main camera, found before the first frame.
+    engine::Handle<engine::Camera> playerCamera;
+    /// Where a landed strike goes, found before the first frame.
+    engine::Handle<PlayerHealth> playerHealth;
+
+    /// Raised when the enemy dies; the waypoint holding it counts these.
+    engine::Event<> OnDefeated;
+
+    /// Coins this enemy adds to the level reward, defeated or not.
+    int RewardForKill() const { return rewardForKill; }
+    /// The enemy's hit points, or null when the template gave none.
+    ::game::EnemyHealth* EnemyHealth() const { return enemyHealth.Get(); }
+
+    /// Before the first frame: finds the player.
+    void Start() override;
+
+protected:
+    /// Looks up the player's rig, camera and health in the scene.
+    void FindPlayer();
+};
+
+}  // namespace game

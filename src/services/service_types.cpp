@@ -1,0 +1,14 @@
+#include "services/service_types.h"
+
+#include "services/ad_manager.h"
+#include "services/banner_background.h"
+
+namespace game {
+
+// The unit identifiers and the SDK key are not content fields: they come from the service settings only.
+void RegisterServiceTypes(engine::TypeRegistry& registry) {
+    registry.AddComponent<ADManager>("ADManager").Field("interFreezeTime", &ADManager::interFreezeTime);
+    registry.AddComponent<BannerBackground>("BannerBackground");
+}
+
+}  // namespace game

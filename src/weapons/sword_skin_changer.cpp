@@ -1,0 +1,21 @@
+#include "weapons/sword_skin_changer.h"
+
+#include "core/observer.h"
+#include "platform/scene/game_object.h"
+#include "progression/prefs.h"
+
+namespace game {
+
+void SwordSkinChanger::Awake() {
+    Observer* hub = Observer::Instance();
+    if (!hub) return;
+    onChangeSwordSkin_ = hub->ChangeSwordSkin.Add([this](SwordSkin skin) { ChangeSkin(skin); });
+    hub->ChangeSwordSkin.Raise(SwordSkin(Prefs::Store().GetInt(kLastSelectedSkinKey, 0)));
+}
+
+void SwordSkinChanger::ChangeSkin(SwordSkin skin) {
+    for (const auto& sword : swords)
+        if (SkinnedSword* model = sword.Get()) model->gameObject().SetActive(model->SkinType == skin);
+}
+
+}  // namespace game
