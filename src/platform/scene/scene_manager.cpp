@@ -53,7 +53,10 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
     world_.activeScene_ = std::move(scene);
     Scene& active = *world_.activeScene_;
     active.loaded_ = true;
-    // Every object exists before any of them wakes: Awake and OnEnable in scene order.
+    // Every object exists, and reads as active, before any of them wakes (a
+    // manager looked up in an early Awake is found wherever it sits); then
+    // Awake and OnEnable run in scene order.
+    for (Transform* root : active.roots_) world_.PresetActivation(root->gameObject());
     for (std::size_t i = 0; i < active.roots_.size(); ++i)
         world_.RefreshActivation(active.roots_[i]->gameObject());
 }

@@ -229,6 +229,17 @@ void World::RefreshActivation(GameObject& object) {
     RefreshSubtree(object, parentActive);
 }
 
+void World::PresetActivation(GameObject& object) {
+    Transform* parent = object.transform().parent();
+    const bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : object.scene_->loaded_;
+    auto preset = [](auto&& self, GameObject& node, bool aboveActive) -> void {
+        node.activeInHierarchy_ = aboveActive && node.activeSelf_ && !node.destroying_;
+        for (Transform* child : node.transform_->children_)
+            self(self, child->gameObject(), node.activeInHierarchy_);
+    };
+    preset(preset, object, parentActive);
+}
+
 void World::RefreshSubtree(GameObject& object, bool parentActive) {
     const bool active = parentActive && object.activeSelf_ && !object.destroying_;
     const bool wasActive = object.activeInHierarchy_;

@@ -101,6 +101,9 @@ public:
     // Used by objects and components; game code calls their own methods.
     void Reparent(GameObject& object, Transform* parent, bool worldPositionStays);
     void RefreshActivation(GameObject& object);
+    /// Sets active-in-hierarchy down `object`'s subtree without any callback, so
+    /// that a scene's objects can all be found active before the first of them wakes.
+    void PresetActivation(GameObject& object);
     void RefreshComponent(Component& component);
     Component& AttachComponent(GameObject& object, std::unique_ptr<Component> component);
 

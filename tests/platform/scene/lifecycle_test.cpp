@@ -37,6 +37,20 @@ public:
     void Update() override { gameObject().SetActive(false); }
 };
 
+/// Looks up the manager in its Awake, as game components do with their singletons.
+class EarlyLookup : public Component {
+    ENGINE_COMPONENT(EarlyLookup)
+public:
+    bool foundManager = false;
+    void Awake() override;
+};
+
+class Manager : public Component {
+    ENGINE_COMPONENT(Manager)
+};
+
+void EarlyLookup::Awake() { foundManager = world().FindObjectOfType<Manager>() != nullptr; }
+
 class Looper : public Component {
     ENGINE_COMPONENT(Looper)
 public:
@@ -150,4 +164,18 @@ TEST(Lifecycle, AnExceptionInOneUpdateDoesNotStopTheNext) {
     Log::SetStderrEnabled(true);
     EXPECT_EQ(Count(log, "Good.Update"), 2);
     EXPECT_EQ(capture.CountContaining("boom", LogType::Exception), 2);
+}
+
+TEST(Lifecycle, ALoadedSceneReadsActiveEverywhereBeforeItsFirstAwake) {
+    CallLog log;
+    World world;
+    world.sceneManager().AddToBuildList("Level", [](Scene& scene) {
+        scene.CreateObject("Player").AddComponent<EarlyLookup>();
+        scene.CreateObject("Managers").AddComponent<Manager>();  // a later root
+        return true;
+    });
+    ASSERT_TRUE(world.sceneManager().LoadNow("Level"));
+    EarlyLookup* lookup = world.FindObjectOfType<EarlyLookup>();
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_TRUE(lookup->foundManager);
 }
