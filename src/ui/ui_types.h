@@ -1,0 +1,10 @@
+#pragma once
+// Registers the game's screen components with the content registry.
+
+#include "platform/content/type_registry.h"
+
+namespace game {
+
+void RegisterUiTypes(engine::TypeRegistry& registry);
+
+}  // namespace game
