@@ -5,6 +5,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_records.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
@@ -16,7 +17,12 @@ namespace engine {
 GameObject& Collision::gameObject() const { return collider->gameObject(); }
 Transform& Collision::transform() const { return collider->transform(); }
 
-RigidBody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<RigidBody>(); }
+RigidBody* Collider::attachedRigidbody() const {
+    // The enabled body of the collider's own object is known without a walk up
+    // the hierarchy; contact delivery asks this for every event.
+    if (link_.record && link_.record->entry && link_.record->entry->body) return link_.record->entry->body;
+    return gameObject().GetComponentInParent<RigidBody>();
+}
 
 void Collider::OnEnable() {
     if (PhysicsWorld* physics = world().GetSystem<PhysicsWorld>()) physics->Register(*this);

@@ -49,6 +49,9 @@ struct BodyRecord {
     GameObject* object = nullptr;
     std::uint32_t id = 0;
     RigidBody* body = nullptr;
+    // Without a body of its own: the enabled body of the nearest ancestor that
+    // has one, found before each step so the pair filter never walks the hierarchy.
+    RigidBody* ancestorBody = nullptr;
     std::vector<ColliderRecord*> solids;    // enabled non-trigger colliders, in enabling order
     std::vector<ColliderRecord*> triggers;  // enabled trigger colliders
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;

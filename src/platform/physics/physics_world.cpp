@@ -42,12 +42,15 @@ public:
 
 private:
     static RigidBody* BodyOf(const BulletProxy& proxy) {
-        if (proxy.entry->body) return proxy.entry->body;
-        RigidBody* body = proxy.entry->object->GetComponentInParent<RigidBody>();
-        return body && body->isActiveAndEnabled() ? body : nullptr;
+        return proxy.entry->body ? proxy.entry->body : proxy.entry->ancestorBody;
     }
     const std::uint32_t* matrix_;
 };
+
+RigidBody* AncestorBodyOf(const GameObject& object) {
+    RigidBody* body = object.GetComponentInParent<RigidBody>();
+    return body && body->isActiveAndEnabled() ? body : nullptr;
+}
 
 int DepthOf(const Transform& transform) {
     int depth = 0;
@@ -153,6 +156,7 @@ struct PhysicsWorld::Impl {
 
     void Rebuild(BodyRecord& entry) {
         entry.dirty = false;
+        entry.ancestorBody = entry.body ? nullptr : AncestorBodyOf(*entry.object);
         RemoveFromWorld(entry);
         // Old shapes die after the body has its new one.
         auto oldChildren = std::move(entry.childShapes);
@@ -447,6 +451,9 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncIn() {
+        // The hierarchy and the bodies may have changed since the last step.
+        for (auto& entry : entries)
+            if (!entry->body) entry->ancestorBody = AncestorBodyOf(*entry->object);
         for (BodyRecord* entry : bodyOrder) {
             if (!entry->rigid || !entry->inWorld) continue;
             ApplySettings(*entry, false);

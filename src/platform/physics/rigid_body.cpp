@@ -1,5 +1,6 @@
 #include "platform/physics/rigid_body.h"
 
+#include "platform/physics/physics_records.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
@@ -18,9 +19,11 @@ void RigidBody::OnDisable() {
     if (PhysicsWorld* physics = PhysicsOf(*this)) physics->Unregister(*this);
 }
 
+// Velocities are read from the body's record directly: contact delivery reads
+// both sides' for every event, and finding the world costs a type lookup.
 glm::vec3 RigidBody::velocity() const {
-    PhysicsWorld* physics = link_.record ? PhysicsOf(*this) : nullptr;
-    return physics ? physics->GetVelocity(*this, false) : pendingVelocity_;
+    if (link_.record && link_.record->rigid) return detail::ToGlm(link_.record->rigid->getLinearVelocity());
+    return pendingVelocity_;
 }
 
 void RigidBody::SetVelocity(glm::vec3 velocity) {
@@ -31,8 +34,8 @@ void RigidBody::SetVelocity(glm::vec3 velocity) {
 }
 
 glm::vec3 RigidBody::angularVelocity() const {
-    PhysicsWorld* physics = link_.record ? PhysicsOf(*this) : nullptr;
-    return physics ? physics->GetVelocity(*this, true) : pendingAngularVelocity_;
+    if (link_.record && link_.record->rigid) return detail::ToGlm(link_.record->rigid->getAngularVelocity());
+    return pendingAngularVelocity_;
 }
 
 void RigidBody::SetAngularVelocity(glm::vec3 velocity) {

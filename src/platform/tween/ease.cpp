@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -40,10 +41,12 @@ constexpr std::array<std::string_view, std::size_t(Ease::Count)> kNames = {
     "OutCirc",      "InOutCirc", "InBack",     "OutBack",    "InOutBack", "InElastic", "OutElastic",
     "InOutElastic", "InBounce",  "OutBounce",  "InOutBounce"};
 
-}  // namespace
-
-float EaseValue(Ease ease, float t) {
-    t = std::clamp(t, 0.f, 1.f);
+// One definition of the curves for both the single and the batch entry, so a
+// value eased either way is the same to the bit.
+[[gnu::always_inline]] inline float Curve(Ease ease, float t) {
+    // The same as std::clamp (NaN and -0 included) without branches, so that
+    // a batch of the simple curves vectorises.
+    t = std::min(std::max(t, 0.f), 1.f);
     switch (ease) {
         case Ease::Unset:
         case Ease::Linear:
@@ -133,6 +136,29 @@ float EaseValue(Ease ease, float t) {
             return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f;
     }
     return t;
+}
+
+// The ease is fixed per instance, so the loop carries no switch and the simple
+// curves vectorise.
+template <Ease kEase>
+void EaseRun(float* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) values[i] = Curve(kEase, values[i]);
+}
+
+template <std::size_t... kIndex>
+constexpr auto MakeRunTable(std::index_sequence<kIndex...>) {
+    return std::array<void (*)(float*, std::size_t), sizeof...(kIndex)>{&EaseRun<Ease(kIndex)>...};
+}
+
+// Count is the last entry: an unknown ease eases linearly, as in EaseValue.
+constexpr auto kRuns = MakeRunTable(std::make_index_sequence<std::size_t(Ease::Count) + 1>());
+
+}  // namespace
+
+float EaseValue(Ease ease, float t) { return Curve(ease, t); }
+
+void EaseValues(Ease ease, float* values, std::size_t count) {
+    kRuns[std::min(std::size_t(ease), std::size_t(Ease::Count))](values, count);
 }
 
 std::string_view EaseName(Ease ease) { return ease < Ease::Count ? kNames[std::size_t(ease)] : "Unknown"; }

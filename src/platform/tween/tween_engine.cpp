@@ -1,6 +1,7 @@
 #include "platform/tween/tween_engine.h"
 
 #include <fmt/format.h>
+#include <array>
 #include <cmath>
 
 #include "platform/log/log.h"
@@ -18,6 +19,7 @@ constexpr float kInstant = 1e30f;  // inverse duration of a zero-length tween: d
 // Frame times summed in floats fall a hair short of the duration (120 × 1/60 s
 // gives 1.9999995 s); a tween that close to its end is at its end.
 constexpr float kEndTolerance = 1e-5f;
+constexpr std::size_t kBatch = 256;  // float tweens eased together: a few KB of stack
 
 glm::vec4 AsVec4(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 glm::quat AsQuat(glm::vec4 v) { return glm::quat(v.w, v.x, v.y, v.z); }
@@ -48,6 +50,14 @@ TweenEngine& TweenEngine::Of(World& world) {
 }
 
 TweenEngine::TweenEngine(World& world, std::size_t capacity) : world_(world) {
+    gate_.reserve(capacity);
+    clock_.reserve(capacity);
+    invDuration_.reserve(capacity);
+    from_.reserve(capacity);
+    to_.reserve(capacity);
+    out_.reserve(capacity);
+    ease_.reserve(capacity);
+    target_.reserve(capacity);
     hot_.reserve(capacity);
     free_.reserve(capacity);
     completed_.reserve(capacity);
@@ -62,6 +72,14 @@ std::uint32_t TweenEngine::Make(Kind kind, const Object* target, float duration)
         free_.pop_back();
     } else {
         slot = std::uint32_t(hot_.size());
+        gate_.emplace_back();
+        clock_.emplace_back();
+        invDuration_.emplace_back();
+        from_.emplace_back();
+        to_.emplace_back();
+        out_.emplace_back();
+        ease_.emplace_back();
+        target_.emplace_back();
         hot_.emplace_back();
         cold_.emplace_back();
         // Keep the side lists as large as the pool, so ending tweens never allocates.
@@ -71,15 +89,22 @@ std::uint32_t TweenEngine::Make(Kind kind, const Object* target, float duration)
     Hot& h = hot_[slot];
     h = Hot{};
     h.kind = kind;
-    h.ease = defaultEase == Ease::Unset ? Ease::Linear : defaultEase;
     h.phase = defaultUpdatePhase;
-    h.invDuration = duration > 0 ? 1 / duration : kInstant;
     h.birth = updating_ ? epoch_ : 0;
     h.flags = kAlive;
+    clock_[slot] = 0;
+    invDuration_[slot] = duration > 0 ? 1 / duration : kInstant;
+    from_[slot] = 0;
+    to_[slot] = 1;
+    out_[slot] = nullptr;
+    ease_[slot] = defaultEase == Ease::Unset ? Ease::Linear : defaultEase;
+    target_[slot] = ObjectId{};
     if (target) {
         h.flags |= kHasTarget;
-        h.target = target->id();
+        target_[slot] = target->id();
     }
+    RefreshGate(slot);
+    if (slot + 1 < gate_.size()) RefreshGate(slot + 1);  // its neighbour's target changed
     Cold& c = cold_[slot];
     c.height = 0;
     c.jumps = 1;
@@ -144,8 +169,8 @@ Tween TweenEngine::AnchorPos(RectTransform& target, glm::vec2 anchoredPosition, 
 Tween TweenEngine::Float(float from, float to, float duration, std::function<void(float)> setter,
                          const Object* owner) {
     const std::uint32_t slot = Make(Kind::FloatSetter, owner, duration);
-    hot_[slot].from = from;
-    hot_[slot].to = to;
+    from_[slot] = from;
+    to_[slot] = to;
     hot_[slot].flags |= kExplicitFrom;
     cold_[slot].setter = std::move(setter);
     return HandleOf(slot);
@@ -153,40 +178,60 @@ Tween TweenEngine::Float(float from, float to, float duration, std::function<voi
 
 Tween TweenEngine::Float(float& value, float to, float duration, const Object& owner) {
     const std::uint32_t slot = Make(Kind::FloatRef, &owner, duration);
-    hot_[slot].out = &value;
-    hot_[slot].to = to;
+    out_[slot] = &value;
+    to_[slot] = to;
     return HandleOf(slot);
 }
 
 // ---------------------------------------------------------------- settings
 
 void TweenEngine::SetEase(std::uint32_t slot, Ease ease) {
-    hot_[slot].ease = ease == Ease::Unset ? (defaultEase == Ease::Unset ? Ease::Linear : defaultEase) : ease;
+    ease_[slot] = ease == Ease::Unset ? (defaultEase == Ease::Unset ? Ease::Linear : defaultEase) : ease;
 }
 void TweenEngine::SetDelay(std::uint32_t slot, float seconds) {
-    hot_[slot].delay = seconds > 0 ? seconds : 0;
+    const float delay = seconds > 0 ? seconds : 0;
+    // The clock counts from the end of the delay; the time advanced stays as it was.
+    clock_[slot] += hot_[slot].delay - delay;
+    hot_[slot].delay = delay;
 }
 void TweenEngine::SetOnComplete(std::uint32_t slot, std::function<void()> callback) {
     cold_[slot].onComplete = std::move(callback);
 }
-void TweenEngine::SetPhase(std::uint32_t slot, UpdatePhase phase) { hot_[slot].phase = phase; }
+void TweenEngine::SetPhase(std::uint32_t slot, UpdatePhase phase) {
+    hot_[slot].phase = phase;
+    RefreshGate(slot);
+}
 void TweenEngine::SetRealTime(std::uint32_t slot, bool realTime) {
     if (realTime)
         hot_[slot].flags |= kRealTime;
     else
         hot_[slot].flags &= std::uint8_t(~kRealTime);
+    RefreshGate(slot);
 }
 void TweenEngine::SetPaused(std::uint32_t slot, bool paused) {
     if (paused)
         hot_[slot].flags |= kPaused;
     else
         hot_[slot].flags &= std::uint8_t(~kPaused);
+    RefreshGate(slot);
+}
+
+void TweenEngine::RefreshGate(std::uint32_t slot) {
+    const Hot& h = hot_[slot];
+    std::uint8_t gate = kGateGeneral;
+    if ((h.flags & (kAlive | kPaused)) != kAlive)
+        gate = kGateSkip;
+    else if (h.kind == Kind::FloatRef && (h.flags & kStarted) && (h.flags & kHasTarget))
+        gate = std::uint8_t(kGateFloat + 2 * unsigned(h.phase) + ((h.flags & kRealTime) ? 1 : 0));
+    if (slot > 0 && target_[slot] == target_[slot - 1]) gate |= kSameTarget;
+    gate_[slot] = gate;
 }
 
 // ---------------------------------------------------------------- ending
 
 void TweenEngine::Free(std::uint32_t slot) {
     hot_[slot].flags = 0;
+    RefreshGate(slot);
     Cold& c = cold_[slot];
     if (++c.generation == 0) c.generation = 1;
     c.onComplete = nullptr;
@@ -198,12 +243,12 @@ void TweenEngine::Free(std::uint32_t slot) {
 void TweenEngine::KillSlot(std::uint32_t slot, bool complete) {
     Hot& h = hot_[slot];
     if (!(h.flags & kAlive)) return;
-    if (!complete || ((h.flags & kHasTarget) && !Object::Resolve(h.target))) {
+    if (!complete || ((h.flags & kHasTarget) && !Object::Resolve(target_[slot]))) {
         Free(slot);
         return;
     }
     if (!(h.flags & kStarted)) CaptureStart(slot);
-    Apply(slot, EaseValue(h.ease, 1), 1);
+    Apply(slot, EaseValue(ease_[slot], 1), 1);
     std::function<void()> callback = std::move(cold_[slot].onComplete);
     Free(slot);
     if (callback) CallGuarded(callback);
@@ -215,7 +260,7 @@ int TweenEngine::Kill(const Object& target, bool complete) {
     // Completing may start new tweens: walk by index; new ones are not this target's old ones.
     const std::size_t size = hot_.size();
     for (std::size_t i = 0; i < size; ++i) {
-        if ((hot_[i].flags & kAlive) && hot_[i].target == id) {
+        if ((hot_[i].flags & kAlive) && target_[i] == id) {
             KillSlot(std::uint32_t(i), complete);
             ++count;
         }
@@ -225,15 +270,21 @@ int TweenEngine::Kill(const Object& target, bool complete) {
 
 int TweenEngine::Pause(const Object& target) {
     int count = 0;
-    for (auto& h : hot_)
-        if ((h.flags & kAlive) && h.target == target.id()) h.flags |= kPaused, ++count;
+    for (std::uint32_t i = 0; i < hot_.size(); ++i)
+        if ((hot_[i].flags & kAlive) && target_[i] == target.id()) {
+            SetPaused(i, true);
+            ++count;
+        }
     return count;
 }
 
 int TweenEngine::Play(const Object& target) {
     int count = 0;
-    for (auto& h : hot_)
-        if ((h.flags & kAlive) && h.target == target.id()) h.flags &= std::uint8_t(~kPaused), ++count;
+    for (std::uint32_t i = 0; i < hot_.size(); ++i)
+        if ((hot_[i].flags & kAlive) && target_[i] == target.id()) {
+            SetPaused(i, false);
+            ++count;
+        }
     return count;
 }
 
@@ -244,7 +295,8 @@ void TweenEngine::KillAll() {
 
 int TweenEngine::ActiveCount(const Object& target) const {
     int count = 0;
-    for (const auto& h : hot_) count += (h.flags & kAlive) && h.target == target.id() ? 1 : 0;
+    for (std::size_t i = 0; i < hot_.size(); ++i)
+        count += (hot_[i].flags & kAlive) && target_[i] == target.id() ? 1 : 0;
     return count;
 }
 
@@ -254,10 +306,11 @@ void TweenEngine::CaptureStart(std::uint32_t slot) {
     Hot& h = hot_[slot];
     Cold& c = cold_[slot];
     h.flags |= kStarted;
-    Object* target = Object::Resolve(h.target);
+    RefreshGate(slot);
+    Object* target = Object::Resolve(target_[slot]);
     switch (h.kind) {
         case Kind::FloatRef:
-            if (!(h.flags & kExplicitFrom)) h.from = *h.out;
+            if (!(h.flags & kExplicitFrom)) from_[slot] = *out_[slot];
             break;
         case Kind::FloatSetter:
             break;
@@ -293,18 +346,18 @@ void TweenEngine::CaptureStart(std::uint32_t slot) {
 void TweenEngine::Apply(std::uint32_t slot, float eased, float progress) {
     Hot& h = hot_[slot];
     if (h.kind == Kind::FloatRef) {
-        *h.out = h.from + (h.to - h.from) * eased;
+        *out_[slot] = from_[slot] + (to_[slot] - from_[slot]) * eased;
         return;
     }
     const Cold& c = cold_[slot];
-    Object* target = Object::Resolve(h.target);
+    Object* target = Object::Resolve(target_[slot]);
     const glm::vec4 mixed = c.from + (c.to - c.from) * eased;
     switch (h.kind) {
         case Kind::FloatRef:
             break;
         case Kind::FloatSetter: {
             // Cold records never move, so the setter may start tweens while it runs.
-            const float value = h.from + (h.to - h.from) * eased;
+            const float value = from_[slot] + (to_[slot] - from_[slot]) * eased;
             if (c.setter) c.setter(value);
             break;
         }
@@ -354,35 +407,99 @@ void TweenEngine::Update(UpdatePhase phase, float dt, float realDt) {
     completed_.clear();
     ObjectId lastTarget;
     bool lastTargetAlive = false;
-    // By index, re-reading the record after each write: a setter may start
-    // tweens and grow the pool. Tweens born in this pass carry its epoch and wait.
-    for (std::size_t i = 0; i < hot_.size(); ++i) {
-        Hot& h = hot_[i];
-        if ((h.flags & (kAlive | kPaused)) != kAlive || h.phase != phase || h.birth == pass) continue;
-        if (h.flags & kHasTarget) {
-            // Objects are freed only at the end of a frame, never during a pass, so
-            // the answer for one target holds for the whole pass; tweens of one
-            // owner lie together, so this saves most lookups.
-            if (!(h.target == lastTarget)) {
-                lastTarget = h.target;
-                lastTargetAlive = Object::Resolve(h.target) != nullptr;
-            }
-            if (!lastTargetAlive) {
-                Free(std::uint32_t(i));  // its target is gone: dropped untouched
-                continue;
-            }
+    // Objects are freed only at the end of a frame, never during a pass, so the
+    // answer for one target holds for the whole pass; tweens of one owner lie
+    // together, so this saves most lookups.
+    auto targetAlive = [&](std::size_t slot) {
+        if (!(target_[slot] == lastTarget)) {
+            lastTarget = target_[slot];
+            lastTargetAlive = Object::Resolve(lastTarget) != nullptr;
         }
-        h.elapsed += (h.flags & kRealTime) ? realDt : dt;
-        const float run = h.elapsed - h.delay;
+        return lastTargetAlive;
+    };
+    // Running float-in-place tweens come in stretches of neighbouring slots.
+    // Their progress is gathered a batch at a time, eased with one call per run
+    // of equal eases rather than one call per tween, then written. Any other
+    // kind ends the stretch first, so every value is still written in pool order.
+    std::array<float, kBatch> batch;
+    std::size_t batchBegin = 0, pending = 0;
+    auto flush = [&] {
+        const Ease* eases = ease_.data() + batchBegin;
+        for (std::size_t start = 0; start < pending;) {
+            std::size_t end = start + 1;
+            while (end < pending && eases[end] == eases[start]) ++end;
+            EaseValues(eases[start], batch.data() + start, end - start);
+            start = end;
+        }
+        float* const* out = out_.data() + batchBegin;
+        const float* from = from_.data() + batchBegin;
+        const float* to = to_.data() + batchBegin;
+        for (std::size_t k = 0; k < pending; ++k) *out[k] = from[k] + (to[k] - from[k]) * batch[k];
+        pending = 0;
+    };
+    const std::uint8_t gameGate = std::uint8_t(kGateFloat + 2 * unsigned(phase));
+    const std::uint8_t realGate = gameGate + 1;
+    // By index: a setter may start tweens and grow the pool, so the arrays are
+    // read afresh after each general tween. Tweens born in this pass carry its
+    // epoch and wait.
+    for (std::size_t i = 0; i < gate_.size(); ++i) {
+        const std::uint8_t kind = gate_[i] & kGateKind;
+        if (kind == gameGate || kind == realGate) {
+            // A stretch of float tweens of one clock, the arrays held in locals:
+            // nothing in it makes a tween.
+            const std::uint8_t* gates = gate_.data();
+            float* clocks = clock_.data();
+            const float* invDurations = invDuration_.data();
+            const std::size_t count = gate_.size();
+            const float step = kind == realGate ? realDt : dt;
+            const std::size_t first = i;
+            batchBegin = i;
+            for (; i < count; ++i) {
+                const std::uint8_t gate = gates[i];
+                if ((gate & kGateKind) != kind) break;
+                if (i == first || !(gate & kSameTarget)) {
+                    lastTarget = target_[i];
+                    lastTargetAlive = Object::Resolve(lastTarget) != nullptr;
+                }
+                const float run = clocks[i] += step;
+                if (!lastTargetAlive || run < 0 || pending == kBatch) {
+                    // The batch covers neighbouring slots only: end it here.
+                    flush();
+                    batchBegin = i;
+                    if (!lastTargetAlive) {
+                        Free(std::uint32_t(i));  // its target is gone: dropped untouched
+                        batchBegin = i + 1;
+                        continue;
+                    }
+                    if (run < 0) {  // a delay set after the start
+                        batchBegin = i + 1;
+                        continue;
+                    }
+                }
+                const float share = run * invDurations[i];
+                const bool done = share >= 1 - kEndTolerance;
+                batch[pending++] = done ? 1.f : share;
+                if (done) completed_.push_back(std::uint32_t(i));
+            }
+            flush();
+            --i;  // the slot that ended the stretch is looked at afresh
+            continue;
+        }
+        const std::uint8_t gate = gate_[i] & kGateKind;
+        if (gate != kGateGeneral) continue;
+        Hot& h = hot_[i];
+        if (h.phase != phase || h.birth == pass) continue;
+        if ((h.flags & kHasTarget) && !targetAlive(i)) {
+            Free(std::uint32_t(i));
+            continue;
+        }
+        const float run = clock_[i] += (h.flags & kRealTime) ? realDt : dt;
         if (run < 0) continue;
         if (!(h.flags & kStarted)) CaptureStart(std::uint32_t(i));
-        const bool done = run * h.invDuration >= 1 - kEndTolerance;
-        const float progress = done ? 1.f : run * h.invDuration;
-        const float eased = EaseValue(h.ease, progress);
-        if (h.kind == Kind::FloatRef)
-            *h.out = h.from + (h.to - h.from) * eased;
-        else
-            Apply(std::uint32_t(i), eased, progress);
+        const float share = run * invDuration_[i];
+        const bool done = share >= 1 - kEndTolerance;
+        const float progress = done ? 1.f : share;
+        Apply(std::uint32_t(i), EaseValue(ease_[i], progress), progress);
         if (done) completed_.push_back(std::uint32_t(i));
     }
     updating_ = false;

@@ -97,7 +97,7 @@ public:
     void SetPaused(std::uint32_t slot, bool paused);
     void KillSlot(std::uint32_t slot, bool complete);
     bool IsPaused(std::uint32_t slot) const { return hot_[slot].flags & kPaused; }
-    float ElapsedOf(std::uint32_t slot) const { return hot_[slot].elapsed; }
+    float ElapsedOf(std::uint32_t slot) const { return clock_[slot] + hot_[slot].delay; }
 
 private:
     enum class Kind : std::uint8_t {
@@ -122,21 +122,27 @@ private:
         kHasTarget = 16,
         kExplicitFrom = 32
     };
-    // What the update loop reads for every tween, kept small and together.
+    // How the next pass treats a slot, one byte per slot so the loop decides
+    // without touching the rest: skipped (free or paused), the general path, or
+    // a running float-in-place tween of a phase, by game or real time. The top
+    // bit tells that the slot before has the same target, so a run of one
+    // owner's tweens checks its owner once.
+    enum Gate : std::uint8_t {
+        kGateSkip = 0,
+        kGateGeneral = 1,
+        kGateFloat = 2,
+        kGateKind = 127,
+        kSameTarget = 128
+    };
+    // The rest of what the update loop reads on its general path.
     struct Hot {
-        float elapsed = 0;
         float delay = 0;
-        float invDuration = 0;
-        float from = 0, to = 1;  // plain values; 0 and 1 for the others (the eased share)
-        float* out = nullptr;    // FloatRef only
-        ObjectId target;         // checked every update: a destroyed target drops the tween
         std::uint32_t birth = 0;
         Kind kind = Kind::FloatRef;
-        Ease ease = Ease::Linear;
         UpdatePhase phase = UpdatePhase::Late;
         std::uint8_t flags = 0;
     };
-    // The rest, read when a tween starts, ends or writes something other than a float.
+    // Read when a tween starts, ends or writes something other than a float.
     struct Cold {
         std::uint32_t generation = 1;
         glm::vec4 from{0}, to{0};  // positions, scales, alphas; quaternions as x, y, z, w
@@ -153,8 +159,18 @@ private:
     void Apply(std::uint32_t slot, float eased, float progress);
     void Free(std::uint32_t slot);
     void FinishCompleted(std::uint32_t pass);
+    void RefreshGate(std::uint32_t slot);
 
     World& world_;
+    // Per slot, one array per field: the loop over running float tweens streams
+    // only the bytes it uses (gate, clock, rate, ends, destination, ease, target).
+    std::vector<std::uint8_t> gate_;
+    std::vector<float> clock_;  // seconds since the delay ran out; negative while it runs
+    std::vector<float> invDuration_;
+    std::vector<float> from_, to_;  // plain values; 0 and 1 for the others (the eased share)
+    std::vector<float*> out_;       // FloatRef only
+    std::vector<Ease> ease_;
+    std::vector<ObjectId> target_;  // checked every update: a destroyed target drops the tween
     std::vector<Hot> hot_;
     std::deque<Cold> cold_;  // stable addresses: a running setter may start tweens
     std::vector<std::uint32_t> free_;
