@@ -80,11 +80,11 @@ void PlaneAxes(glm::vec3 normal, glm::vec3& u, glm::vec3& v) {
 
 struct MeshSlicer::Buffers {
     // Per source vertex.
-    std::vector<float> distance;
     std::vector<std::int8_t> side;
     std::vector<std::uint32_t> map[2];       // source vertex to piece vertex, [0] negative, [1] positive
     std::vector<std::uint32_t> sourceOf[2];  // piece vertex to source vertex, for the side vertices
-    std::vector<std::uint32_t> pointOfVertex;
+
+    std::vector<std::uint32_t> straddling;  // first index of each triangle that meets the plane
 
     detail::FlatTable<std::uint64_t, EdgeSplit, EdgeHash> edges;
     detail::FlatTable<PositionKey, std::uint32_t, PositionHash> pointsByPosition;
@@ -100,6 +100,12 @@ struct MeshSlicer::Buffers {
 };
 
 namespace {
+
+/// Grows `list` to at least `size` entries; never shrinks it, so a warm cut zeroes nothing.
+template <class T>
+void GrowTo(std::vector<T>& list, std::size_t size) {
+    if (list.size() < size) list.resize(size);
+}
 
 /// The writer of one piece during a cut.
 class PieceWriter {
@@ -154,41 +160,18 @@ public:
         return index;
     }
 
-    /// Opens submesh `submesh` for writing about `expected` indices by position.
-    void OpenSubmesh(std::size_t submesh, std::size_t expected) {
-        open_ = &mesh_.submeshes[submesh];
-        openSubmesh_ = submesh;
-        // Growing from the last cut's size zeroes only the difference.
-        if (open_->size() < expected) open_->resize(expected);
-        written_ = 0;
+    /// Appends a triangle to `submesh` (a part of a split triangle, or a cap).
+    void Triangle(std::size_t submesh, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        auto& list = mesh_.submeshes[submesh];
+        list.push_back(a);
+        list.push_back(b);
+        list.push_back(c);
     }
 
-    /// Trims the open submesh to what was written.
-    void CloseSubmesh() {
-        open_->resize(written_);
-        open_ = nullptr;
-        openSubmesh_ = kNoSubmesh;
-    }
-
-    // Inlined: it runs once per triangle of the source.
-    [[gnu::always_inline]] void Triangle(std::size_t submesh, std::uint32_t a, std::uint32_t b,
-                                         std::uint32_t c) {
-        ++triangles_;
-        if (submesh != openSubmesh_) [[unlikely]] {
-            // Caps, written after the source's submeshes are closed.
-            auto& list = mesh_.submeshes[submesh];
-            list.push_back(a);
-            list.push_back(b);
-            list.push_back(c);
-            return;
-        }
-        if (written_ + 3 > open_->size()) [[unlikely]]
-            open_->resize(open_->size() * 2 + 48);
-        std::uint32_t* out = open_->data() + written_;
-        out[0] = a;
-        out[1] = b;
-        out[2] = c;
-        written_ += 3;
+    bool HasTriangles() const {
+        for (const auto& list : mesh_.submeshes)
+            if (list.size() >= 3) return true;
+        return false;
     }
 
     /// `to` = `from` at the listed vertices; empty when the source lacks the attribute.
@@ -206,19 +189,13 @@ public:
     }
 
     void AddSegment(std::uint32_t from, std::uint32_t to) { segments_.push_back({from, to}); }
-    std::size_t triangles() const { return triangles_; }
 
 private:
     const Mesh& source_;
     Mesh& mesh_;
     std::vector<std::uint32_t>& map_;
     std::vector<Segment>& segments_;
-    std::size_t triangles_ = 0;
     std::size_t sideVertices_ = 0;
-    static constexpr std::size_t kNoSubmesh = ~std::size_t(0);
-    std::vector<std::uint32_t>* open_ = nullptr;
-    std::size_t openSubmesh_ = kNoSubmesh;
-    std::size_t written_ = 0;  // indices in the open submesh
 };
 
 /// One cut in progress: the plane, the source, both pieces and the shared buffers.
@@ -235,7 +212,6 @@ public:
     /// Classifies the vertices; false when all lie on one side (a miss).
     bool Classify() {
         const std::size_t count = source_.vertices.size();
-        b_.distance.resize(count);
         b_.side.resize(count);
         // Distances below this count as on the plane, so a cut through vertices
         // does not leave slivers thinner than float precision.
@@ -247,9 +223,10 @@ public:
             b_.sourceOf[p].resize(count);
         }
         // One pass numbers each piece's vertices too, without branches: every
-        // vertex is written to both lists and counted where it belongs.
+        // vertex is written to both lists and counted where it belongs. A map
+        // entry is only read for a vertex of that piece (or on the plane), so
+        // the others need no marker.
         const glm::vec3* vertices = source_.vertices.data();
-        float* distance = b_.distance.data();
         std::int8_t* sides = b_.side.data();
         std::uint32_t* map0 = b_.map[0].data();
         std::uint32_t* map1 = b_.map[1].data();
@@ -258,28 +235,24 @@ public:
         const glm::vec3 normal = plane_.normal;
         const float offset = plane_.distance;
         std::uint32_t n0 = 0, n1 = 0;
-        bool below = false, above = false;
         for (std::size_t i = 0; i < count; ++i) {
             const float d = glm::dot(normal, vertices[i]) - offset;
             const bool isBelow = d<-tolerance, isAbove = d> tolerance;
-            distance[i] = isBelow || isAbove ? d : 0.0f;
             sides[i] = std::int8_t(int(isAbove) - int(isBelow));
-            below |= isBelow;
-            above |= isAbove;
-            map0[i] = isAbove ? kNone : n0;
+            map0[i] = n0;
             list0[n0] = std::uint32_t(i);
             n0 += !isAbove;
-            map1[i] = isBelow ? kNone : n1;
+            map1[i] = n1;
             list1[n1] = std::uint32_t(i);
             n1 += !isBelow;
         }
         sideCount_[0] = n0;
         sideCount_[1] = n1;
-        return below && above;
+        // Some vertex lies off each piece's side: both sides hold one.
+        return n0 < count && n1 < count;
     }
 
     void Prepare(std::size_t capSubmesh, std::size_t submeshCount) {
-        const std::size_t count = source_.vertices.size();
         const std::size_t triangles = source_.TriangleCount();
         for (int p = 0; p < 2; ++p) {
             b_.segments[p].clear();
@@ -290,7 +263,6 @@ public:
             mesh.bindPoses.assign(source_.bindPoses.begin(), source_.bindPoses.end());
             pieces_[p].CopySideVertices(b_.sourceOf[p], sideCount_[p]);
         }
-        b_.pointOfVertex.assign(count, kNone);
         // A plane crosses about √triangles edges of a closed mesh; start there and grow if needed.
         const auto expected = std::size_t(std::sqrt(double(triangles))) * 8 + 64;
         b_.edges.Clear(expected);
@@ -301,39 +273,19 @@ public:
 
     /// Splits every triangle; false when an index names no vertex.
     bool SplitTriangles() {
-        const auto count = std::uint32_t(source_.vertices.size());
-        const std::int8_t* sides = b_.side.data();
-        const std::uint32_t* map0 = b_.map[0].data();
-        const std::uint32_t* map1 = b_.map[1].data();
         for (std::size_t s = 0; s < source_.submeshes.size(); ++s) {
-            const auto& list = source_.submeshes[s];
-            // A piece rarely takes more triangles than the whole had; Triangle grows it if so.
-            for (PieceWriter& piece : pieces_) piece.OpenSubmesh(s, list.size() + 192);
-            const std::size_t end = list.size() - list.size() % 3;
-            bool valid = true;
-            for (std::size_t t = 0; t < end; t += 3) {
-                const std::uint32_t tri[3] = {list[t], list[t + 1], list[t + 2]};
-                if (std::max(std::max(tri[0], tri[1]), tri[2]) >= count) {
-                    valid = false;
-                    break;
-                }
-                // Most triangles lie wholly off the plane: copy their indices and go on.
-                const int sum = sides[tri[0]] + sides[tri[1]] + sides[tri[2]];
-                if (sum == -3) {
-                    pieces_[0].Triangle(s, map0[tri[0]], map0[tri[1]], map0[tri[2]]);
-                } else if (sum == 3) {
-                    pieces_[1].Triangle(s, map1[tri[0]], map1[tri[1]], map1[tri[2]]);
-                } else {
-                    SplitTriangle(s, tri);
-                }
+            const std::size_t straddling = SortTriangles(s);
+            if (straddling == kBadIndex) return false;
+            for (std::size_t k = 0; k < straddling; ++k) {
+                const std::uint32_t* at = source_.submeshes[s].data() + b_.straddling[k];
+                const std::uint32_t tri[3] = {at[0], at[1], at[2]};
+                SplitTriangle(s, tri);
             }
-            for (PieceWriter& piece : pieces_) piece.CloseSubmesh();
-            if (!valid) return false;
         }
         return true;
     }
 
-    bool BothPiecesHaveTriangles() const { return pieces_[0].triangles() > 0 && pieces_[1].triangles() > 0; }
+    bool BothPiecesHaveTriangles() const { return pieces_[0].HasTriangles() && pieces_[1].HasTriangles(); }
 
     /// Caps both pieces; returns the number of loops closed.
     std::size_t CapPieces(float uvScale, SliceStats& stats) {
@@ -354,6 +306,57 @@ public:
 private:
     PieceWriter& PieceOn(std::int8_t side) { return pieces_[side < 0 ? 0 : 1]; }
 
+    /// Hands the triangles of submesh `s` wholly on one side to that piece and
+    /// lists the rest in `straddling`; returns their count, kBadIndex when an
+    /// index names no vertex. Whole triangles are the vast majority: they go
+    /// straight into the pieces' lists, grown only past the last cut's size.
+    std::size_t SortTriangles(std::size_t s) {
+        const auto& list = source_.submeshes[s];
+        const std::size_t end = list.size() - list.size() % 3;
+        GrowTo(b_.straddling, end / 3);
+        const auto count = std::uint32_t(source_.vertices.size());
+        const std::uint32_t* in = list.data();
+        const std::int8_t* sides = b_.side.data();
+        const std::uint32_t* map0 = b_.map[0].data();
+        const std::uint32_t* map1 = b_.map[1].data();
+        std::uint32_t* straddling = b_.straddling.data();
+        auto& list0 = pieces_[0].mesh().submeshes[s];
+        auto& list1 = pieces_[1].mesh().submeshes[s];
+        std::uint32_t* out0 = list0.data();
+        std::uint32_t* out1 = list1.data();
+        std::size_t w0 = 0, w1 = 0, room0 = list0.size(), room1 = list1.size(), n = 0;
+        for (std::size_t t = 0; t < end; t += 3) {
+            const std::uint32_t a = in[t], b = in[t + 1], c = in[t + 2];
+            if (std::max(std::max(a, b), c) >= count) [[unlikely]]
+                return kBadIndex;
+            const int sum = sides[a] + sides[b] + sides[c];
+            if (sum == -3) {
+                if (w0 + 3 > room0) [[unlikely]]
+                    out0 = Grow(list0, room0);
+                out0[w0] = map0[a], out0[w0 + 1] = map0[b], out0[w0 + 2] = map0[c];
+                w0 += 3;
+            } else if (sum == 3) {
+                if (w1 + 3 > room1) [[unlikely]]
+                    out1 = Grow(list1, room1);
+                out1[w1] = map1[a], out1[w1 + 1] = map1[b], out1[w1 + 2] = map1[c];
+                w1 += 3;
+            } else {
+                straddling[n++] = std::uint32_t(t);
+            }
+        }
+        // Shrinking keeps the capacity, and the size tells the next cut how far it may write.
+        list0.resize(w0);
+        list1.resize(w1);
+        return n;
+    }
+
+    /// Makes `list` (of `room` indices) longer for the loop writing into it.
+    static std::uint32_t* Grow(std::vector<std::uint32_t>& list, std::size_t& room) {
+        list.resize(list.size() * 3 / 2 + 48);
+        room = list.size();
+        return list.data();
+    }
+
     std::uint32_t PointAt(glm::vec3 position, const BoneWeights& weights) {
         bool inserted = false;
         std::uint32_t& id = b_.pointsByPosition.FindOrInsert(KeyOf(position), inserted);
@@ -364,12 +367,11 @@ private:
         return id;
     }
 
+    /// The point of the section at source vertex `i`, which lies on the plane
+    /// (rare enough that the lookup by position needs no cache of its own).
     std::uint32_t PointOfVertex(std::uint32_t i) {
-        if (b_.pointOfVertex[i] == kNone) {
-            const BoneWeights weights = source_.IsSkinned() ? source_.boneWeights[i] : BoneWeights{};
-            b_.pointOfVertex[i] = PointAt(source_.vertices[i], weights);
-        }
-        return b_.pointOfVertex[i];
+        const BoneWeights weights = source_.IsSkinned() ? source_.boneWeights[i] : BoneWeights{};
+        return PointAt(source_.vertices[i], weights);
     }
 
     /// The new vertex where the edge (a, b) meets the plane; a and b lie on opposite sides.
@@ -379,7 +381,9 @@ private:
         EdgeSplit& split = b_.edges.FindOrInsert(key, inserted);
         if (!inserted) return split;
         if (Before(source_.vertices[b], source_.vertices[a])) std::swap(a, b);
-        const float da = b_.distance[a], db = b_.distance[b];
+        // Off the plane on both ends, so the distances need no snapping.
+        const float da = plane_.SignedDistance(source_.vertices[a]),
+                    db = plane_.SignedDistance(source_.vertices[b]);
         const float t = da / (da - db);
         const glm::vec3 position = source_.vertices[a] + (source_.vertices[b] - source_.vertices[a]) * t;
         glm::vec3 normal(0.0f);
@@ -518,47 +522,78 @@ private:
         return b_.loopStarts.size() - 1;
     }
 
-    /// Fans the only loop from its sharpest corner when it turns one way, once
-    /// around; false (nothing written) otherwise.
-    bool FanConvexLoop(glm::vec3 normal) {
+    /// When the only loop turns one way, once around, finds the corner to fan
+    /// it from (its sharpest) and how it winds round `normal` (+1 or −1);
+    /// false otherwise. Lengths stay squared and neighbours are stepped, not
+    /// taken modulo: this runs over every point of the section.
+    bool FindConvexFan(glm::vec3 normal, std::size_t& apex, float& winding) const {
         const auto& loop = b_.loopIndices;
         const std::size_t n = loop.size();
         const float kStraight = 1e-5f * std::max(1.0f, planeExtent_);
-        const auto& at = b_.pointPositions;
+        const float kStraight2 = kStraight * kStraight;
+        const glm::vec3* at = b_.pointPositions.data();
         // The edge direction's turns round the plane, counted as crossings of
         // one in-plane axis (no trigonometry): a convex loop turns exactly once.
         glm::vec3 axisU, axisV;
         PlaneAxes(normal, axisU, axisV);
         int turns = 0;
         float sharpest = -1.0f;
-        std::size_t apex = 0;
         float sign = 0.0f;
+        glm::vec3 prev = at[loop[n - 1]], here = at[loop[0]];
+        glm::vec3 in = here - prev;
+        float in2 = glm::dot(in, in);
         for (std::size_t k = 0; k < n; ++k) {
-            const glm::vec3 prev = at[loop[(k + n - 1) % n]], here = at[loop[k]],
-                            next = at[loop[(k + 1) % n]];
-            const glm::vec3 in = here - prev, out = next - here;
+            const glm::vec3 next = at[loop[k + 1 < n ? k + 1 : 0]];
+            const glm::vec3 out = next - here;
+            const float out2 = glm::dot(out, out);
             const float turn = glm::dot(glm::cross(in, out), normal);
-            const float scale = glm::length(in) * glm::length(out);
-            if (!(scale > 0.0f)) return false;  // repeated point: let the tessellator sort it out
+            const float scale2 = in2 * out2;
+            if (!(scale2 > 0.0f)) return false;  // repeated point: let the tessellator sort it out
             // A corner that strays from the line of its neighbours by less than
             // float noise is straight: split planar quads put points there.
-            if (std::abs(turn) > kStraight * glm::length(next - prev)) {
+            const glm::vec3 chord = next - prev;
+            if (turn * turn > kStraight2 * glm::dot(chord, chord)) {
                 if (sign == 0.0f) sign = turn > 0 ? 1.0f : -1.0f;
                 if (turn * sign < 0.0f) return false;  // a reflex corner: concave
             }
             const bool inBelow = glm::dot(in, axisV) < 0.0f, outBelow = glm::dot(out, axisV) < 0.0f;
             // Turning left the direction passes +U going up, turning right going down.
             turns += int(turn > 0.0f && inBelow && !outBelow) - int(turn < 0.0f && !inBelow && outBelow);
-            if (std::abs(turn) / scale > sharpest) sharpest = std::abs(turn) / scale, apex = k;
+            const float sharpness = turn * turn / scale2;
+            if (sharpness > sharpest) sharpest = sharpness, apex = k;
+            prev = here, here = next, in = out, in2 = out2;
         }
         // A loop that turns twice round (a star) is not convex either.
         if (sign == 0.0f || float(turns) != sign) return false;
-        for (std::size_t k = 1; k + 1 < n; ++k) {
-            b_.capTriangles.push_back(loop[apex]);
-            b_.capTriangles.push_back(loop[(apex + k) % n]);
-            b_.capTriangles.push_back(loop[(apex + k + 1) % n]);
-        }
+        winding = sign;
         return true;
+    }
+
+    /// Caps `piece` with a fan of the only loop from corner `apex`: one cap
+    /// vertex per loop point, triangles facing `outward`.
+    std::size_t FanCap(PieceWriter& piece, glm::vec3 outward, glm::vec3 u, glm::vec3 v, std::size_t apex,
+                       bool flip) {
+        const auto& loop = b_.loopIndices;
+        const std::size_t n = loop.size();
+        const auto base = std::uint32_t(piece.mesh().vertices.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            const CutPoint& point = b_.points[loop[k]];
+            piece.AddVertex(point.position, outward,
+                            {glm::dot(point.position, u), glm::dot(point.position, v)}, point.weights);
+        }
+        const std::uint32_t first = base + std::uint32_t(apex);
+        std::size_t k = apex + 1 < n ? apex + 1 : 0;
+        for (std::size_t t = 0; t + 2 < n; ++t) {
+            const std::size_t next = k + 1 < n ? k + 1 : 0;
+            const std::uint32_t b = base + std::uint32_t(k), c = base + std::uint32_t(next);
+            if (flip) {
+                piece.Triangle(capSubmesh_, first, c, b);
+            } else {
+                piece.Triangle(capSubmesh_, first, b, c);
+            }
+            k = next;
+        }
+        return n - 2;
     }
 
     std::uint32_t NextUnused(std::uint32_t point) {
@@ -570,15 +605,16 @@ private:
 
     std::size_t CapPiece(PieceWriter& piece, glm::vec3 outward, glm::vec3 u, glm::vec3 v) {
         if (b_.loopStarts.size() < 2) return 0;
-        b_.capTriangles.clear();
         // A single convex loop (a bullet, a crate, a limb) is a fan; anything
         // else goes to the tessellator, which allocates as it works.
-        const bool fan = b_.loopStarts.size() == 2 && FanConvexLoop(outward);
-        if (!fan &&
-            !b_.tessellator.Fill(b_.pointPositions, b_.loopIndices, b_.loopStarts, outward, b_.capTriangles))
+        std::size_t apex = 0;
+        float winding = 0.0f;
+        if (b_.loopStarts.size() == 2 && FindConvexFan(outward, apex, winding))
+            return FanCap(piece, outward, u, v, apex, winding < 0.0f);
+        b_.capTriangles.clear();
+        if (!b_.tessellator.Fill(b_.pointPositions, b_.loopIndices, b_.loopStarts, outward, b_.capTriangles))
             return 0;
-        static const std::vector<CapTessellator::Added> kNoneAdded;
-        const auto& added = fan ? kNoneAdded : b_.tessellator.added();
+        const auto& added = b_.tessellator.added();
         const std::size_t pointCount = b_.points.size();
         auto positionOf = [&](std::uint32_t id) {
             return id < pointCount ? b_.points[id].position : added[id - pointCount].position;
@@ -618,6 +654,7 @@ private:
     const Mesh& source_;
     const SlicePlane& plane_;
     PieceWriter pieces_[2];
+    static constexpr std::size_t kBadIndex = ~std::size_t(0);
     std::size_t capSubmesh_ = 0;
     float planeExtent_ = 1.0f;             // units: size of the source, for tolerances
     std::uint32_t sideCount_[2] = {0, 0};  // source vertices on each piece's side (or on the plane)
@@ -635,10 +672,8 @@ MeshSlicer::~MeshSlicer() = default;
 
 void MeshSlicer::Reserve(std::size_t vertices, std::size_t triangles) {
     Buffers& b = *buffers_;
-    b.distance.reserve(vertices);
     b.side.reserve(vertices);
     for (auto& map : b.map) map.reserve(vertices);
-    b.pointOfVertex.reserve(vertices);
     const auto section = std::size_t(std::sqrt(double(triangles))) * 8 + 64;
     b.edges.Clear(section);
     b.pointsByPosition.Clear(section);
