@@ -3,6 +3,21 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/core_content.h"
+#include "enemies/enemies_types.h"
+#include "flow/flow_types.h"
+#include "platform/animation/animation_content.h"
+#include "platform/audio/audio_content.h"
+#include "platform/physics/physics_content.h"
+#include "platform/render/render_content.h"
+#include "platform/slicer/slicer_content.h"
+#include "platform/ui/ui_content.h"
+#include "player/player_types.h"
+#include "progression/progression_types.h"
+#include "services/service_types.h"
+#include "ui/screen_types.h"
+#include "weapons/weapons_types.h"
+
 namespace app {
 
 std::string DefaultContentRoot() {
@@ -13,10 +28,25 @@ std::string DefaultContentRoot() {
     return BR_DEFAULT_CONTENT_DIR;
 }
 
-void RegisterContentTypes(engine::TypeRegistry& /*registry*/) {
+void RegisterContentTypes(engine::TypeRegistry& registry) {
     // Objects, transforms, names, tags, layers and the active flag are part of
     // the object format itself. Each folder with components or records adds
-    // its registration call here as it lands, e.g. RegisterPhysicsTypes(registry).
+    // its registration call here as it lands. Records come before the types
+    // that hold them only for the schema's reading order; lookups are by name.
+    engine::RegisterRenderTypes(registry);
+    engine::RegisterPhysicsTypes(registry);
+    engine::RegisterAnimationTypes(registry);
+    engine::RegisterUiTypes(registry);
+    engine::RegisterAudioTypes(registry);
+    engine::RegisterSlicerTypes(registry);
+    game::RegisterCoreTypes(registry);
+    game::RegisterProgressionTypes(registry);
+    game::RegisterFlowTypes(registry);
+    game::RegisterServiceTypes(registry);
+    game::RegisterWeaponsTypes(registry);
+    game::RegisterEnemiesTypes(registry);
+    game::RegisterPlayerTypes(registry);
+    game::RegisterScreenTypes(registry);
 }
 
 }  // namespace app

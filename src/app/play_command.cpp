@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/engine_setup.h"
 #include "app/game_content.h"
 #include "platform/content/content.h"
 #include "platform/log/log.h"
-#include "platform/prefs/preference_write_back.h"
 #include "platform/scene/world.h"
 
 namespace app {
@@ -74,7 +74,10 @@ int RunPlay(const PlayOptions& options) {
     RegisterContentTypes(registry);
     engine::FolderContentFiles files(options.content.empty() ? DefaultContentRoot() : options.content);
     engine::World world;  // after the save, which it writes back to every frame
-    world.AddSystem<engine::PreferenceWriteBack>(*save);
+    EngineSettings setup;
+    setup.services.ads.seed = options.seed;  // the simulated ad network draws from the run's seed too
+    setup.saveFolder = std::filesystem::path(savePath).parent_path().string();
+    InstallEngineSystems(world, *save, setup);
     engine::Content content(world, registry, files);
     engine::SceneManager& scenes = world.sceneManager();
     if (!content.AddBuildList() || scenes.sceneCountInBuildSettings() == 0) {

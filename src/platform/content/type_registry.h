@@ -90,6 +90,25 @@ public:
                           &FieldCodec<M>::Schema});
             return *this;
         }
+        /// A field of type `V` written through `set(object, value, context)`, for a
+        /// value the type keeps private because its setter upholds a rule. `set`
+        /// runs only when the value was read without error.
+        template <class V, class Set>
+        Builder& Setter(std::string name, Set set) {
+            assert(!IsReservedField(name) && !info_.FindField(name) &&
+                   "field names are unique and not reserved");
+            info_.fields.push_back(
+                FieldInfo{std::move(name),
+                          [set](void* object, const nlohmann::json& value, ReadContext& context) {
+                              V read{};
+                              const std::size_t errorsBefore = context.errors.size();
+                              FieldCodec<V>::Read(value, read, context);
+                              if (context.errors.size() == errorsBefore)
+                                  set(*static_cast<T*>(object), std::move(read), context);
+                          },
+                          &FieldCodec<V>::Schema});
+            return *this;
+        }
         /// A check of the whole value (duplicate tags, ranges) once its references are bound.
         Builder& Check(std::function<void(const T&, CheckReport&)> check) {
             info_.check = [check = std::move(check)](const void* object, CheckReport& report) {

@@ -1,4 +1,4 @@
-#include "ui/ui_types.h"
+#include "ui/screen_types.h"
 
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
@@ -9,7 +9,7 @@
 
 namespace game {
 
-void RegisterUiTypes(engine::TypeRegistry& registry) {
+void RegisterScreenTypes(engine::TypeRegistry& registry) {
     registry.AddComponent<StartButton>("StartButton");
     registry.AddComponent<WinPanel>("WinPanel")
         .Field("winBanner", &WinPanel::winBanner)

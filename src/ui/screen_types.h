@@ -5,6 +5,6 @@
 
 namespace game {
 
-void RegisterUiTypes(engine::TypeRegistry& registry);
+void RegisterScreenTypes(engine::TypeRegistry& registry);
 
 }  // namespace game
