@@ -12,9 +12,9 @@ namespace game {
 class EmodjiHandler : public engine::Component {
     ENGINE_COMPONENT(EmodjiHandler)
 public:
-    engine::Handle<engine::GameObject> angry;     ///< icon of `Angry` (set in the template)
-    engine::Handle<engine::GameObject> damaged;   ///< icon of `Damaged`
-    engine::Handle<engine::GameObject> defeated;  ///< icon of `Defeated`
+    engine::Handle<engine::GameObject> angry;                      ///< icon of `Angry` (set in the template)
+    engine::Handle<engine::GameObject> damaged;                    ///< icon of `Damaged`
+    engine::Handle<engine::GameObject> defeated;                   ///< icon of `Defeated`
     std::map<Emodji, engine::Handle<engine::GameObject>> emodjis;  ///< icon by key, built at creation
 
     /// Builds `emodjis` from the three icons.

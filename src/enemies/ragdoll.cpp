@@ -27,7 +27,9 @@ glm::vec3 SlerpVector(glm::vec3 from, glm::vec3 to, float t) {
     return turn * (from / a) * glm::mix(a, b, t);
 }
 
-bool Differs(glm::quat a, glm::quat b, float tolerance) { return 1.0f - std::abs(glm::dot(a, b)) > tolerance; }
+bool Differs(glm::quat a, glm::quat b, float tolerance) {
+    return 1.0f - std::abs(glm::dot(a, b)) > tolerance;
+}
 
 bool Differs(glm::vec3 a, glm::vec3 b, float tolerance) { return glm::length(a - b) > tolerance; }
 
@@ -170,7 +172,8 @@ void Ragdoll::CachePose() {
 void Ragdoll::StartStandUp() {
     isBlendingToAnimation = true;
     blendTimer = 0;
-    currentStandUpAnimationHash = CheckIfOnBack() ? AnimatorHashes::StandUpFromBack : AnimatorHashes::StandUpFromFace;
+    currentStandUpAnimationHash =
+        CheckIfOnBack() ? AnimatorHashes::StandUpFromBack : AnimatorHashes::StandUpFromFace;
     if (animator) animator->Play(currentStandUpAnimationHash, 0, 0.0f);
 }
 

@@ -18,10 +18,10 @@ namespace game {
 
 /// One ragdoll body's pose as the stand-up blend knows it (local space).
 struct RagdollBoneTransform {
-    glm::vec3 prevPosition{0};              ///< local position the blend wrote last
-    glm::vec3 storedPosition{0};            ///< local position when the ragdoll was switched off
-    glm::quat prevRotation{1, 0, 0, 0};     ///< local rotation the blend wrote last
-    glm::quat storedRotation{1, 0, 0, 0};   ///< local rotation when the ragdoll was switched off
+    glm::vec3 prevPosition{0};             ///< local position the blend wrote last
+    glm::vec3 storedPosition{0};           ///< local position when the ragdoll was switched off
+    glm::quat prevRotation{1, 0, 0, 0};    ///< local rotation the blend wrote last
+    glm::quat storedRotation{1, 0, 0, 0};  ///< local rotation when the ragdoll was switched off
 };
 
 class Ragdoll : public engine::Component {
@@ -30,18 +30,18 @@ public:
     static constexpr float kFloorProbeLength = 2.0f;  ///< units the floor ray reaches below the hips + 1
     static constexpr float kPoseTolerance = 1e-5f;    ///< a bone counts as untouched within this
 
-    engine::Handle<engine::Transform> animatorParent;        ///< carries the animated character; optional
+    engine::Handle<engine::Transform> animatorParent;         ///< carries the animated character; optional
     engine::Handle<engine::Collider> animatorParentCollider;  ///< its collider, found at creation
-    engine::Handle<engine::Animator> animator;               ///< humanoid animator; its transform is the root
-    engine::Handle<engine::RigidBody> spine;                 ///< the spine body
-    std::vector<engine::Handle<engine::RigidBody>> ragdollBodies;  ///< all bodies
+    engine::Handle<engine::Animator> animator;  ///< humanoid animator; its transform is the root
+    engine::Handle<engine::RigidBody> spine;    ///< the spine body
+    std::vector<engine::Handle<engine::RigidBody>> ragdollBodies;    ///< all bodies
     std::vector<engine::Handle<engine::Collider>> ragdollColliders;  ///< one per body, same order
-    engine::Handle<engine::Transform> hips;                  ///< the hips bone, found at creation
-    std::vector<RagdollBoneTransform> boneTransforms;        ///< one per body, made at creation
-    int currentStandUpAnimationHash = 0;  ///< stand-up state that was played
-    bool isBlendingToAnimation = false;   ///< the per-frame blend is running
-    float blendTime = 1.0f;               ///< seconds of the blend
-    float blendTimer = 0.0f;              ///< seconds since the blend started
+    engine::Handle<engine::Transform> hips;                          ///< the hips bone, found at creation
+    std::vector<RagdollBoneTransform> boneTransforms;                ///< one per body, made at creation
+    int currentStandUpAnimationHash = 0;                             ///< stand-up state that was played
+    bool isBlendingToAnimation = false;                              ///< the per-frame blend is running
+    float blendTime = 1.0f;                                          ///< seconds of the blend
+    float blendTimer = 0.0f;                                         ///< seconds since the blend started
 
     /// The spine body (enemies cast their ground ray from it).
     engine::RigidBody* Spine() const { return spine.Get(); }

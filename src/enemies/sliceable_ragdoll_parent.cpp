@@ -13,9 +13,9 @@
 namespace game {
 namespace {
 
-constexpr int kPosingFrames = 3;       // the slice pose shows before the body freezes
-constexpr int kSlicerFrames = 2;       // a cut's pieces exist this many frames after the request
-constexpr int kPiecesPerFrame = 2;     // the release spreads over frames
+constexpr int kPosingFrames = 3;    // the slice pose shows before the body freezes
+constexpr int kSlicerFrames = 2;    // a cut's pieces exist this many frames after the request
+constexpr int kPiecesPerFrame = 2;  // the release spreads over frames
 
 glm::vec3 RandomUnitVector() {
     const float z = Random::Range(-1.0f, 1.0f);
@@ -68,7 +68,8 @@ glm::vec3 SliceableRagdollParent::GetCollisionPoint(const Sword& sword) const {
     return origin + blade * glm::dot(transform().position() - origin, blade);
 }
 
-void SliceableRagdollParent::InstantlySlice(const engine::SlicePlane& plane, glm::vec3 normal, glm::vec3 point) {
+void SliceableRagdollParent::InstantlySlice(const engine::SlicePlane& plane, glm::vec3 normal,
+                                            glm::vec3 point) {
     if (delayedSlice) {
         // Rage began while accumulated cuts waited: they go now, and this stroke with them.
         StopRoutine(delayedSlice);
@@ -94,7 +95,8 @@ void SliceableRagdollParent::InstantlySlice(const engine::SlicePlane& plane, glm
     });
 }
 
-engine::Routine SliceableRagdollParent::AppendSlice(engine::SlicePlane plane, glm::vec3 normal, glm::vec3 point) {
+engine::Routine SliceableRagdollParent::AppendSlice(engine::SlicePlane plane, glm::vec3 normal,
+                                                    glm::vec3 point) {
     ++slicesCount;
     if (slicesCount > maxSlicesCount) co_return;
     if (!isInSlicePose_ && !posing_) {
@@ -135,11 +137,13 @@ glm::vec3 SliceableRagdollParent::SetVectorLength(glm::vec3 vector, float size) 
     return length > 0 ? vector / length * size : glm::vec3(0);
 }
 
-float SliceableRagdollParent::SignedDistancePlanePoint(glm::vec3 planeNormal, glm::vec3 planePoint, glm::vec3 point) {
+float SliceableRagdollParent::SignedDistancePlanePoint(glm::vec3 planeNormal, glm::vec3 planePoint,
+                                                       glm::vec3 point) {
     return glm::dot(planeNormal, point - planePoint);
 }
 
-glm::vec3 SliceableRagdollParent::ProjectPointOnPlane(glm::vec3 planeNormal, glm::vec3 planePoint, glm::vec3 point) {
+glm::vec3 SliceableRagdollParent::ProjectPointOnPlane(glm::vec3 planeNormal, glm::vec3 planePoint,
+                                                      glm::vec3 point) {
     // The distance is measured along the unit normal, so the result lies on the
     // plane whatever the length of the stroke's normal.
     const glm::vec3 unit = SetVectorLength(planeNormal, 1.0f);
@@ -147,7 +151,8 @@ glm::vec3 SliceableRagdollParent::ProjectPointOnPlane(glm::vec3 planeNormal, glm
 }
 
 void SliceableRagdollParent::SpawnIndicator(glm::vec3 sliceNormal, glm::vec3 slicePlace) {
-    engine::Transform* spineBone = animator ? animator->GetBoneTransform(engine::HumanBodyBones::Spine) : nullptr;
+    engine::Transform* spineBone =
+        animator ? animator->GetBoneTransform(engine::HumanBodyBones::Spine) : nullptr;
     const glm::vec3 anchor = spineBone ? spineBone->position() : transform().position();
     const glm::vec3 place = ProjectPointOnPlane(sliceNormal, slicePlace, anchor);
     const glm::quat facing(glm::vec3(0, 1, 0), SetVectorLength(sliceNormal, 1.0f));
@@ -162,7 +167,8 @@ void SliceableRagdollParent::SpawnIndicator(glm::vec3 sliceNormal, glm::vec3 sli
 void SliceableRagdollParent::ReturnIndicators() {
     ObjectPooler* pooler = ObjectPooler::Instance();
     for (const auto& marker : sliceIndicators)
-        if (engine::GameObject* object = marker.Get(); object && pooler) pooler->ReturnObject(*object, object->name);
+        if (engine::GameObject* object = marker.Get(); object && pooler)
+            pooler->ReturnObject(*object, object->name);
     sliceIndicators.clear();
 }
 
@@ -179,7 +185,8 @@ engine::Routine SliceableRagdollParent::SliceChildrenSliceables(engine::SlicePla
     CollectSliceables(pieces);
     for (const auto& piece : pieces) {
         co_await WaitFrames(kSlicerFrames);
-        if (SliceableRagdoll* sliceable = piece.Get(); sliceable && sliceable->gameObject().activeInHierarchy())
+        if (SliceableRagdoll* sliceable = piece.Get();
+            sliceable && sliceable->gameObject().activeInHierarchy())
             sliceable->Slice(plane);
     }
 }
@@ -239,7 +246,8 @@ void SliceableRagdollParent::InstantlyEnableSlicedRagdoll() {
     for (const auto& piece : pieces)
         if (SliceableRagdoll* sliceable = piece.Get()) ThrowPiece(sliceable->gameObject());
     for (const auto& piece : pieces)
-        if (SliceableRagdoll* sliceable = piece.Get()) world().Destroy(sliceable->gameObject(), kPieceLifetime);
+        if (SliceableRagdoll* sliceable = piece.Get())
+            world().Destroy(sliceable->gameObject(), kPieceLifetime);
     OnSliced.Raise();
 }
 

@@ -24,23 +24,23 @@ class SliceableRagdollParent : public engine::Component, public ISwordTarget {
     ENGINE_COMPONENT(SliceableRagdollParent)
 public:
     static constexpr const char* kSliceIndicatorPool = "SliceIndicator";
-    static constexpr float kPieceSpeed = 5.0f;          ///< units per second of each part of a piece's throw
-    static constexpr float kPieceLifetime = 5.0f;       ///< seconds of game time the released pieces stay
+    static constexpr float kPieceSpeed = 5.0f;     ///< units per second of each part of a piece's throw
+    static constexpr float kPieceLifetime = 5.0f;  ///< seconds of game time the released pieces stay
     static constexpr float kPieceDestroyInterval = 0.1f;  ///< seconds between two pieces' removal
-    static constexpr float kMinNormalLength = 1e-6f;    ///< shorter stroke normals are no cut
+    static constexpr float kMinNormalLength = 1e-6f;      ///< shorter stroke normals are no cut
 
-    bool multipleSlices = true;      ///< accumulate strokes and release later; false: cut and release at once
-    float delayBeforeSlice = 0.5f;   ///< seconds of quiet after the last stroke before the release
-    engine::Handle<engine::Animator> animator;                ///< the enemy's humanoid animator
-    engine::Handle<SliceableRagdoll> firstSliceableRagdoll;   ///< the whole, uncut body
+    bool multipleSlices = true;     ///< accumulate strokes and release later; false: cut and release at once
+    float delayBeforeSlice = 0.5f;  ///< seconds of quiet after the last stroke before the release
+    engine::Handle<engine::Animator> animator;               ///< the enemy's humanoid animator
+    engine::Handle<SliceableRagdoll> firstSliceableRagdoll;  ///< the whole, uncut body
 
     engine::Event<> OnStartedSlice;  ///< the enemy froze for cutting
     engine::Event<> OnSliced;        ///< the pieces were released
 
-    int slicesCount = 0;        ///< strokes counted in accumulating mode
-    int maxSlicesCount = 8;     ///< strokes accepted in accumulating mode
-    engine::RoutineHandle delayedSlice;            ///< the pending delayed release
-    engine::MaterialRef sliceIndicatorMaterial;    ///< copied from the whole body at creation
+    int slicesCount = 0;                         ///< strokes counted in accumulating mode
+    int maxSlicesCount = 8;                      ///< strokes accepted in accumulating mode
+    engine::RoutineHandle delayedSlice;          ///< the pending delayed release
+    engine::MaterialRef sliceIndicatorMaterial;  ///< copied from the whole body at creation
     std::vector<engine::Handle<engine::GameObject>> sliceIndicators;  ///< markers shown for this enemy
 
     SliceableRagdollParent() = default;

@@ -23,7 +23,8 @@ StrikingEnemy::StrikingEnemy(const StrikingEnemy& other)
       movementTypeValue(other.movementTypeValue) {}
 
 void StrikingEnemy::Awake() {
-    if (Observer* hub = Observer::Instance()) onPlayerKilled_ = hub->OnPlayerKilled.Add([this] { canAttack = false; });
+    if (Observer* hub = Observer::Instance())
+        onPlayerKilled_ = hub->OnPlayerKilled.Add([this] { canAttack = false; });
 }
 
 void StrikingEnemy::Start() {
@@ -44,7 +45,8 @@ void StrikingEnemy::Start() {
 }
 
 void StrikingEnemy::SnapToGround() {
-    const glm::vec3 from = (ragdoll && ragdoll->Spine() ? ragdoll->Spine()->position() : transform().position());
+    const glm::vec3 from =
+        (ragdoll && ragdoll->Spine() ? ragdoll->Spine()->position() : transform().position());
     groundRay = engine::Ray{from + glm::vec3(0, 1, 0), glm::vec3(0, -1, 0)};
     if (!engine::Physics::Raycast(groundRay, hit, downGroundRayLength, engine::LayerMask::Of(kLayerGround),
                                   engine::QueryTriggers::Ignore))

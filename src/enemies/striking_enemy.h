@@ -16,37 +16,37 @@ namespace game {
 class StrikingEnemy : public Enemy {
     ENGINE_COMPONENT(StrikingEnemy)
 public:
-    static constexpr float kSpotDistance = 6.0f;       ///< units in front of the camera the spot lies
-    static constexpr float kSideOffsetRange = 1.5f;    ///< units either side of the spot
-    static constexpr float kStandRadius = 1.0f;        ///< units from the spot within which it stands and strikes
-    static constexpr float kTurnRate = 2.0f;           ///< share of the turn per second towards the player
-    static constexpr float kStrikeLandDelay = 0.5f;    ///< seconds from the swing to the hit
-    static constexpr float kSliceDamage = 1000.0f;     ///< damage of a completed cut
-    static constexpr int kLayerGround = 8;             ///< the ground's physics layer
+    static constexpr float kSpotDistance = 6.0f;     ///< units in front of the camera the spot lies
+    static constexpr float kSideOffsetRange = 1.5f;  ///< units either side of the spot
+    static constexpr float kStandRadius = 1.0f;  ///< units from the spot within which it stands and strikes
+    static constexpr float kTurnRate = 2.0f;     ///< share of the turn per second towards the player
+    static constexpr float kStrikeLandDelay = 0.5f;  ///< seconds from the swing to the hit
+    static constexpr float kSliceDamage = 1000.0f;   ///< damage of a completed cut
+    static constexpr int kLayerGround = 8;           ///< the ground's physics layer
     static constexpr const char* kPlayerTag = "Player";
 
-    float attackPeriod = 1.0f;   ///< seconds between strikes
-    float movementSpeed = 3.0f;  ///< units per second while running
-    engine::Handle<engine::Animator> animator;                       ///< the body's animator
-    engine::Handle<LookAtTarget> lookAtTarget;                       ///< head aiming
-    engine::Handle<Ragdoll> ragdoll;                                 ///< the body's ragdoll
-    engine::Handle<SliceableRagdollParent> sliceableRagdollParent;   ///< the body's slicing
-    glm::vec3 targetPlace{0};         ///< where it runs to, recomputed every frame
-    float targetSideOffset = 0;       ///< units right of the spot, drawn before the first frame
-    engine::Ray groundRay;            ///< scratch of the ground probe
-    engine::RaycastHit hit;           ///< scratch of the ground probe
-    float downGroundRayLength = 5.0f;  ///< units the ground probe reaches
+    float attackPeriod = 1.0f;                                      ///< seconds between strikes
+    float movementSpeed = 3.0f;                                     ///< units per second while running
+    engine::Handle<engine::Animator> animator;                      ///< the body's animator
+    engine::Handle<LookAtTarget> lookAtTarget;                      ///< head aiming
+    engine::Handle<Ragdoll> ragdoll;                                ///< the body's ragdoll
+    engine::Handle<SliceableRagdollParent> sliceableRagdollParent;  ///< the body's slicing
+    glm::vec3 targetPlace{0};                  ///< where it runs to, recomputed every frame
+    float targetSideOffset = 0;                ///< units right of the spot, drawn before the first frame
+    engine::Ray groundRay;                     ///< scratch of the ground probe
+    engine::RaycastHit hit;                    ///< scratch of the ground probe
+    float downGroundRayLength = 5.0f;          ///< units the ground probe reaches
     engine::Handle<engine::Transform> ground;  ///< the ground found by the probe
-    bool canMove = false;             ///< runs towards `targetPlace`
-    bool canAttack = false;           ///< may strike
-    double attackTimer = 0;           ///< game time of the earliest next strike, seconds
+    bool canMove = false;                      ///< runs towards `targetPlace`
+    bool canAttack = false;                    ///< may strike
+    double attackTimer = 0;                    ///< game time of the earliest next strike, seconds
 
     engine::Event<> OnStartAttack;  ///< the waypoint launched it (battle cry)
     engine::Event<> OnAttack;       ///< a strike landed
 
-    bool isMovementBlocked = false;  ///< not started by the waypoint (an arena releases it later)
-    bool isAttackBlocked = false;    ///< walks up but never strikes (set in the template)
-    float movementTypeValue = 1.0f;  ///< "MotionValue" while running
+    bool isMovementBlocked = false;         ///< not started by the waypoint (an arena releases it later)
+    bool isAttackBlocked = false;           ///< walks up but never strikes (set in the template)
+    float movementTypeValue = 1.0f;         ///< "MotionValue" while running
     bool launchedFromControlPoint = false;  ///< the waypoint has launched it
 
     StrikingEnemy() = default;

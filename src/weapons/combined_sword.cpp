@@ -62,7 +62,8 @@ void CombinedSword::LoadColor() {
 }
 
 void CombinedSword::SetBlade(int index) {
-    if (ValidBlade(selectedBladeIndex)) blades[std::size_t(selectedBladeIndex)]->gameObject().SetActive(false);
+    if (ValidBlade(selectedBladeIndex))
+        blades[std::size_t(selectedBladeIndex)]->gameObject().SetActive(false);
     selectedColorIndex = 0;
     selectedBladeIndex = index;
     if (!ValidBlade(index)) {
@@ -99,7 +100,8 @@ void CombinedSword::HighlightModule(CurrentCraftStage stage) {
 
 void CombinedSword::SetBladesHighlighted(bool highlighted) {
     for (int i = 0; i < int(blades.size()); ++i)
-        if (engine::MeshRenderer* renderer = BladeRenderer(i)) SetAlpha(renderer->material(), highlighted ? 1.0f : kDimmedAlpha);
+        if (engine::MeshRenderer* renderer = BladeRenderer(i))
+            SetAlpha(renderer->material(), highlighted ? 1.0f : kDimmedAlpha);
 }
 
 void CombinedSword::SetHiltsHighlighted(bool highlighted) {

@@ -26,13 +26,13 @@ public:
     static constexpr const char* kSavedBladeColorKey = "SavedBladeColor";
     static constexpr float kDimmedAlpha = 0.3f;  ///< alpha of parts not being chosen
 
-    std::vector<engine::Handle<Blade>> blades;   ///< every blade model, children of this sword
-    std::vector<engine::Handle<Hilt>> hilts;     ///< every hilt model, children of this sword
-    std::shared_ptr<BladeColors> colorsHolder;   ///< the palette
-    int selectedBladeIndex = 0;   ///< index into `blades` of the shown blade
-    int selectedHiltIndex = 0;    ///< index into `hilts` of the shown hilt
-    int selectedColorIndex = -1;  ///< palette index of the applied colour; −1 the blade's own
-    std::map<int, engine::Color> defaultBladeColor;  ///< each blade's own colour, by blade index
+    std::vector<engine::Handle<Blade>> blades;  ///< every blade model, children of this sword
+    std::vector<engine::Handle<Hilt>> hilts;    ///< every hilt model, children of this sword
+    std::shared_ptr<BladeColors> colorsHolder;  ///< the palette
+    int selectedBladeIndex = 0;                 ///< index into `blades` of the shown blade
+    int selectedHiltIndex = 0;                  ///< index into `hilts` of the shown hilt
+    int selectedColorIndex = -1;                ///< palette index of the applied colour; −1 the blade's own
+    std::map<int, engine::Color> defaultBladeColor;          ///< each blade's own colour, by blade index
     engine::Handle<engine::MeshRenderer> _currentBladeMesh;  ///< renderer of the active blade
 
     CombinedSword() { SkinType = SwordSkin::CustomKatana; }

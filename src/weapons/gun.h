@@ -12,10 +12,11 @@ namespace game {
 
 class Gun : public engine::Component {
 public:
-    float maxRayDistance = 50.0f;                       ///< units the aim ray reaches
-    engine::Handle<engine::Camera> followMouseRayHelper;  ///< camera whose pointer ray aims (set in the scene)
-    engine::Ray ray;                                    ///< scratch: the last aim ray
-    engine::RaycastHit hit;                             ///< scratch: the last aim hit
+    float maxRayDistance = 50.0f;  ///< units the aim ray reaches
+    engine::Handle<engine::Camera>
+        followMouseRayHelper;  ///< camera whose pointer ray aims (set in the scene)
+    engine::Ray ray;           ///< scratch: the last aim ray
+    engine::RaycastHit hit;    ///< scratch: the last aim hit
     std::uint32_t layerMask = engine::kDefaultRaycastLayers;  ///< layers the aim ray can hit
 
     ~Gun() override;

@@ -35,7 +35,8 @@ engine::Routine Shuriken::ReturnAfterFlight() {
     SetFlying(false);
     if (trailRenderer) trailRenderer->Clear();
     flight_ = {};
-    if (ObjectPooler* pooler = ObjectPooler::Instance()) pooler->ReturnObject(gameObject(), gameObject().name);
+    if (ObjectPooler* pooler = ObjectPooler::Instance())
+        pooler->ReturnObject(gameObject(), gameObject().name);
 }
 
 void Shuriken::SetFlying(bool flying) {

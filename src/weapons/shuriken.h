@@ -17,12 +17,12 @@ public:
     static constexpr float kFlightTime = 2.0f;  ///< seconds of game time in the air
     static constexpr int kMaxRollDegrees = 40;  ///< launch roll drawn from [0, 40) whole degrees
 
-    float speed = 30.0f;                                 ///< units per second
-    engine::Handle<engine::Collider> collider;           ///< enabled in flight only
-    engine::Handle<engine::Collider> trigger;            ///< enabled in flight only
-    engine::Handle<engine::TrailRenderer> trailRenderer;  ///< shown in flight only
+    float speed = 30.0f;                                      ///< units per second
+    engine::Handle<engine::Collider> collider;                ///< enabled in flight only
+    engine::Handle<engine::Collider> trigger;                 ///< enabled in flight only
+    engine::Handle<engine::TrailRenderer> trailRenderer;      ///< shown in flight only
     std::vector<engine::Handle<engine::GameObject>> effects;  ///< optional effects by id
-    bool isLaunched = false;                             ///< in flight
+    bool isLaunched = false;                                  ///< in flight
 
     /// Becomes a root object, faces `target` with a random roll and flies; back to the pool 2 s later.
     void Launch(glm::vec3 target);

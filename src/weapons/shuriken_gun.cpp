@@ -1,9 +1,9 @@
 #include "weapons/shuriken_gun.h"
 
+#include <fmt/format.h>
 #include "core/animator_hashes.h"
 #include "core/object_pooler.h"
 #include "core/observer.h"
-#include <fmt/format.h>
 
 #include "platform/log/log.h"
 #include "platform/physics/physics_layers.h"
@@ -41,7 +41,8 @@ void ShurikenGun::PrepareNextShuriken() {
     if (!object) return;
     Shuriken* shuriken = object->GetComponent<Shuriken>();
     if (!shuriken) {
-        engine::Log::Error(fmt::format("Pool '{}' handed out '{}' without a Shuriken", kShurikenPool, object->name));
+        engine::Log::Error(
+            fmt::format("Pool '{}' handed out '{}' without a Shuriken", kShurikenPool, object->name));
         pooler->ReturnObject(*object, kShurikenPool);
         return;
     }
@@ -72,7 +73,8 @@ void ShurikenGun::ResetNextShuriken() {
     Shuriken* held = currentShuriken.Get();
     currentShuriken = nullptr;
     if (!held) return;
-    if (ObjectPooler* pooler = ObjectPooler::Instance()) pooler->ReturnObject(held->gameObject(), kShurikenPool);
+    if (ObjectPooler* pooler = ObjectPooler::Instance())
+        pooler->ReturnObject(held->gameObject(), kShurikenPool);
 }
 
 void ShurikenGun::AnimateHandThrow() {
@@ -104,12 +106,14 @@ engine::Routine ShurikenGun::ReloadRoutine() {
     co_await engine::WaitSeconds(reloadDelay);
     if (leftHand) {
         engine::Transform& hand = leftHand->transform();
-        engine::TweenEngine::Of(world()).Move(hand, hand.position() - glm::vec3(0, kHandDrop, 0), 0.5f * reloadTime);
+        engine::TweenEngine::Of(world()).Move(hand, hand.position() - glm::vec3(0, kHandDrop, 0),
+                                              0.5f * reloadTime);
     }
     co_await engine::WaitSeconds(reloadTime);
     PrepareNextShuriken();
     if (leftHand)
-        engine::TweenEngine::Of(world()).LocalMove(leftHand->transform(), handStartPosition, 0.5f * reloadTime);
+        engine::TweenEngine::Of(world()).LocalMove(leftHand->transform(), handStartPosition,
+                                                   0.5f * reloadTime);
 }
 
 engine::Routine ShurikenGun::VolleyRoutine(std::vector<glm::vec3> targets) {

@@ -21,12 +21,12 @@ public:
 
     engine::Handle<engine::Animator> leftHand;        ///< animator of the throwing hand (set in the scene)
     engine::Handle<engine::Transform> shurikenPlace;  ///< where the ready star sits (set in the scene)
-    float actualLaunchDelay = 0.2f;  ///< seconds from the throw animation to the release
-    float reloadDelay = 0.3f;        ///< seconds from the throw to the hand's drop
-    float reloadTime = 0.6f;         ///< seconds of the drop and the return together
-    int superPowerIndex = -1;        ///< effect id the stars show; −1 none
-    engine::Handle<Shuriken> currentShuriken;  ///< the star in the hand, or none
-    glm::vec3 handStartPosition{0};  ///< the hand's local position before the first frame
+    float actualLaunchDelay = 0.2f;                   ///< seconds from the throw animation to the release
+    float reloadDelay = 0.3f;                         ///< seconds from the throw to the hand's drop
+    float reloadTime = 0.6f;                          ///< seconds of the drop and the return together
+    int superPowerIndex = -1;                         ///< effect id the stars show; −1 none
+    engine::Handle<Shuriken> currentShuriken;         ///< the star in the hand, or none
+    glm::vec3 handStartPosition{0};                   ///< the hand's local position before the first frame
 
     ShurikenGun() = default;
     ShurikenGun(const ShurikenGun& other);

@@ -13,7 +13,7 @@ class SwordEffectController : public engine::Component {
     ENGINE_COMPONENT(SwordEffectController)
 public:
     std::vector<engine::Handle<engine::GameObject>> superpowers;  ///< effect objects by id
-    int curIndexSuperpower = 0;  ///< id of the last enabled effect
+    int curIndexSuperpower = 0;                                   ///< id of the last enabled effect
 
     SwordEffectController() = default;
     SwordEffectController(const SwordEffectController& other);

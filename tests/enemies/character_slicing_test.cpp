@@ -48,7 +48,8 @@ TEST_F(CharacterSlicing, SwingThroughMeleeEnemyFreezesCutsDefeatsAndClearsThePie
     Enemy enemy = MakeEnemy({0, 0, 5});
     engine::Handle<engine::GameObject> root(*enemy.root);
     float healthAtDefeat = 0;
-    engine::Subscription onDefeat = enemy.health->OnDefeated.Add([&] { healthAtDefeat = enemy.health->CurrentHealth; });
+    engine::Subscription onDefeat =
+        enemy.health->OnDefeated.Add([&] { healthAtDefeat = enemy.health->CurrentHealth; });
     std::vector<glm::vec3> throws;
     engine::Subscription onSliced = enemy.slicing->OnSliced.Add([&] {
         std::vector<SliceableRagdoll*> pieces;
@@ -168,7 +169,8 @@ TEST_F(CharacterSlicing, StrokeWithoutPlaneLeavesTheEnemyAlone) {
         const char* what;
         glm::vec3 moved;  // displacement since the last frame
     };
-    for (Case c : {Case{"sword standing still", {0, 0, 0}}, Case{"sword moving along its blade", {0, 0, 0.2f}}}) {
+    for (Case c :
+         {Case{"sword standing still", {0, 0, 0}}, Case{"sword moving along its blade", {0, 0, 0.2f}}}) {
         sword.transform().SetPositionAndRotation({-1, 1, 5}, BladeForward());
         sword.prevPosition = sword.transform().position() - c.moved;
         enemy.slicing->AppendSlice(sword);

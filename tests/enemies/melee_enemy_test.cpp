@@ -88,7 +88,8 @@ TEST_F(MeleeEnemy, ASwingLandsOnlyIfNeitherThePlayerDiesNorTheEnemyStopsMidSwing
     };
     const Case cases[] = {
         {"nothing happens", [](MeleeEnemy&, BattleWorld::Enemy&) {}, true},
-        {"player killed", [](MeleeEnemy& self, BattleWorld::Enemy&) { self.hub.OnPlayerKilled.Raise(); }, false},
+        {"player killed", [](MeleeEnemy& self, BattleWorld::Enemy&) { self.hub.OnPlayerKilled.Raise(); },
+         false},
         {"enemy stopped", [](MeleeEnemy&, BattleWorld::Enemy& enemy) { enemy.striking->Stop(); }, false},
     };
     for (const Case& c : cases) {

@@ -157,7 +157,8 @@ struct BattleWorld : CoreWorld {
                         State("SlicePose", 1.0f, false)};
         layer.states[0].transitions = {To("Run", "MotionValue", Mode::Greater, 0.5f)};
         layer.states[1].transitions = {To("Idle", "MotionValue", Mode::Less, 0.5f)};
-        layer.anyStateTransitions = {To("Attack", "Attack", Mode::If), To("SlicePose", "SlicePose", Mode::If)};
+        layer.anyStateTransitions = {To("Attack", "Attack", Mode::If),
+                                     To("SlicePose", "SlicePose", Mode::If)};
         controller->layers = {layer};
         return controller;
     }

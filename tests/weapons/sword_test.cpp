@@ -24,7 +24,10 @@ public:
     SwordTargetKind TargetKind() const override { return kind; }
     void AppendSlice(Sword& sword) override {
         strokeNormal = sword.StrokeNormal();
-        if (calls) calls->push_back(kind == SwordTargetKind::Body ? "body" : kind == SwordTargetKind::Head ? "head" : "bullet");
+        if (calls)
+            calls->push_back(kind == SwordTargetKind::Body   ? "body"
+                             : kind == SwordTargetKind::Head ? "head"
+                                                             : "bullet");
     }
 };
 
@@ -68,7 +71,8 @@ struct SwordContact : BattleWorld {
 TEST_F(SwordContact, StrokeVectorsFollowTheTransformAndTheLastFrame) {
     Sword& sword = MakeSword({1, 2, 3});
     world.StepFrames(1);
-    EXPECT_NEAR(glm::distance(sword.Origin(), glm::vec3(1, 2, 2)), 0.0f, 1e-5f) << "local (0, -1, 0) turned onto -Z";
+    EXPECT_NEAR(glm::distance(sword.Origin(), glm::vec3(1, 2, 2)), 0.0f, 1e-5f)
+        << "local (0, -1, 0) turned onto -Z";
     EXPECT_NEAR(glm::distance(sword.BladeDirection(), glm::vec3(0, 0, 1)), 0.0f, 1e-5f);
     EXPECT_EQ(sword.MoveDirection(), glm::vec3(0)) << "a sword standing still has no motion";
     sword.transform().SetPosition({4, 2, 3});
@@ -105,7 +109,10 @@ TEST_F(SwordContact, OneContactRunsBodyHeadAndBulletInThatOrder) {
         {"nothing to cut", {}, {}, 0},
         {"a head", {SwordTargetKind::Head}, {"head"}, 0},
         {"a bullet", {SwordTargetKind::Bullet}, {"bullet"}, 0},
-        {"all three", {SwordTargetKind::Bullet, SwordTargetKind::Head, SwordTargetKind::Body}, {"body", "head", "bullet"}, 1},
+        {"all three",
+         {SwordTargetKind::Bullet, SwordTargetKind::Head, SwordTargetKind::Body},
+         {"body", "head", "bullet"},
+         1},
     };
     for (const Case& c : cases) {
         hits.clear();
@@ -116,9 +123,10 @@ TEST_F(SwordContact, OneContactRunsBodyHeadAndBulletInThatOrder) {
         Swing(sword);
         EXPECT_EQ(calls, c.calls) << c.what;
         EXPECT_EQ(hits.size(), c.calls.size()) << c.what;
-        if (c.kinds.size() == 1 && *c.kinds.begin() != SwordTargetKind::Body)
+        if (c.kinds.size() == 1 && *c.kinds.begin() != SwordTargetKind::Body) {
             EXPECT_NEAR(glm::distance(hits.at(0), struck.transform().position()), 0.0f, 1e-5f)
                 << c.what << ": heads and bullets report their own position";
+        }
         EXPECT_EQ(BloodOut().size(), c.blood) << c.what;
         for (engine::GameObject* splash : BloodOut()) pooler->ReturnObject(*splash, splash->name);
         world.Destroy(struck);

@@ -1,0 +1,94 @@
+#include "weapons/weapons_types.h"
+
+#include <fmt/format.h>
+
+#include "platform/content/field_codec.h"
+#include "weapons/combined_sword.h"
+#include "weapons/shuriken_gun.h"
+#include "weapons/sword.h"
+#include "weapons/sword_effect_controller.h"
+#include "weapons/sword_skin_changer.h"
+
+namespace game {
+namespace {
+
+void RegisterSwordSkin(engine::TypeRegistry& registry) {
+    // Shared with progression; whichever folder registers first wins.
+    if (registry.FindEnum(typeid(SwordSkin))) return;
+    registry.AddEnum<SwordSkin>("SwordSkin", {{"StandardKatana", SwordSkin::StandardKatana},
+                                              {"LightSaber", SwordSkin::LightSaber},
+                                              {"CyberKatana", SwordSkin::CyberKatana},
+                                              {"PirateSword", SwordSkin::PirateSword},
+                                              {"Sword", SwordSkin::Sword},
+                                              {"Katana", SwordSkin::Katana},
+                                              {"FantasyMoonSword", SwordSkin::FantasyMoonSword},
+                                              {"SciFantasySword", SwordSkin::SciFantasySword},
+                                              {"FantasySword", SwordSkin::FantasySword},
+                                              {"CustomKatana", SwordSkin::CustomKatana},
+                                              {"None", SwordSkin::None}});
+}
+
+void CheckPositive(engine::CheckReport& report, const char* field, float value, const char* unit) {
+    if (!(value > 0))
+        report.Error(field, fmt::format("expected a positive number of {}, found {}", unit, value));
+}
+
+void CheckNotNegative(engine::CheckReport& report, const char* field, float value) {
+    if (!(value >= 0)) report.Error(field, fmt::format("expected seconds of 0 or more, found {}", value));
+}
+
+}  // namespace
+
+void RegisterWeaponsTypes(engine::TypeRegistry& registry) {
+    RegisterSwordSkin(registry);
+    registry.AddComponent<Sword>("Sword")
+        .Field("origin", &Sword::origin)
+        .Field("direction", &Sword::direction)
+        .Check([](const Sword& sword, engine::CheckReport& report) {
+            // Without a blade axis no stroke has a cutting plane.
+            if (glm::length(sword.direction) <= 0)
+                report.Error("direction", "expected a non-zero blade axis");
+        });
+    registry.AddComponent<Shuriken>("Shuriken")
+        .Field("speed", &Shuriken::speed)
+        .Field("collider", &Shuriken::collider)
+        .Field("trigger", &Shuriken::trigger)
+        .Field("trailRenderer", &Shuriken::trailRenderer)
+        .Field("effects", &Shuriken::effects)
+        .Check([](const Shuriken& shuriken, engine::CheckReport& report) {
+            CheckPositive(report, "speed", shuriken.speed, "units per second");
+        });
+    registry.AddComponent<ShurikenGun>("ShurikenGun")
+        .Field("maxRayDistance", &ShurikenGun::maxRayDistance)
+        .Field("followMouseRayHelper", &ShurikenGun::followMouseRayHelper)
+        .Field("leftHand", &ShurikenGun::leftHand)
+        .Field("shurikenPlace", &ShurikenGun::shurikenPlace)
+        .Field("actualLaunchDelay", &ShurikenGun::actualLaunchDelay)
+        .Field("reloadDelay", &ShurikenGun::reloadDelay)
+        .Field("reloadTime", &ShurikenGun::reloadTime)
+        .Check([](const ShurikenGun& gun, engine::CheckReport& report) {
+            CheckPositive(report, "maxRayDistance", gun.maxRayDistance, "units");
+            CheckNotNegative(report, "actualLaunchDelay", gun.actualLaunchDelay);
+            CheckNotNegative(report, "reloadDelay", gun.reloadDelay);
+            CheckNotNegative(report, "reloadTime", gun.reloadTime);
+        });
+    registry.AddComponent<SkinnedSword>("SkinnedSword").Field("SkinType", &SkinnedSword::SkinType);
+    registry.AddComponent<SwordSkinChanger>("SwordSkinChanger").Field("swords", &SwordSkinChanger::swords);
+    registry.AddComponent<Blade>("Blade").Field("_sprite", &Blade::_sprite);
+    registry.AddComponent<Hilt>("Hilt").Field("_sprite", &Hilt::_sprite);
+    registry.AddRecord<BladeColors>("BladeColors").Field("colors", &BladeColors::colors);
+    registry.AddComponent<CombinedSword>("CombinedSword")
+        .Field("SkinType", &CombinedSword::SkinType)
+        .Field("blades", &CombinedSword::blades)
+        .Field("hilts", &CombinedSword::hilts)
+        .Field("colorsHolder", &CombinedSword::colorsHolder)
+        .Check([](const CombinedSword& sword, engine::CheckReport& report) {
+            // Loading falls back to part 0, so an empty set has nothing to show.
+            if (sword.blades.empty()) report.Error("blades", "expected at least one blade");
+            if (sword.hilts.empty()) report.Error("hilts", "expected at least one hilt");
+        });
+    registry.AddComponent<SwordEffectController>("SwordEffectController")
+        .Field("superpowers", &SwordEffectController::superpowers);
+}
+
+}  // namespace game

@@ -1,0 +1,205 @@
+// The shipped melee enemy, shuriken and pool templates read with the game's
+// types, their references land on the right objects, and the enemy built from
+// them is cut apart by a real swing.
+
+#include <gtest/gtest.h>
+
+#include "core/animator_hashes.h"
+#include "core/core_content.h"
+#include "core/core_world.h"
+#include "core/object_pooler.h"
+#include "enemies/enemies_types.h"
+#include "enemies/striking_enemy.h"
+#include "platform/animation/animation_content.h"
+#include "platform/animation/animation_system.h"
+#include "platform/content/content.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_content.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/render_content.h"
+#include "platform/slicer/slicer_content.h"
+#include "platform/slicer/slicer_system.h"
+#include "platform/tween/tween_engine.h"
+#include "platform/ui/ui_content.h"
+#include "player/player_hands.h"
+#include "player/player_types.h"
+#include "weapons/shuriken.h"
+#include "weapons/sword.h"
+#include "weapons/weapons_types.h"
+
+using namespace game;
+using game::testing::CoreWorld;
+
+namespace {
+
+struct EnemyTemplates : CoreWorld {
+    engine::TypeRegistry registry;
+    engine::FolderContentFiles files{BR_CONTENT_DIR};
+    engine::PhysicsWorld& physics = world.AddSystem<engine::PhysicsWorld>(world);
+
+    EnemyTemplates() {
+        engine::RegisterRenderTypes(registry);
+        engine::RegisterPhysicsTypes(registry);
+        engine::RegisterAnimationTypes(registry);
+        engine::RegisterUiTypes(registry);
+        engine::RegisterSlicerTypes(registry);
+        RegisterCoreTypes(registry);
+        RegisterWeaponsTypes(registry);
+        RegisterEnemiesTypes(registry);
+        AnimatorHashes::CacheHashes();
+        engine::AnimationSystem::Of(world);
+        engine::TweenEngine::Of(world);
+        engine::SlicerSystem::Of(world);
+        engine::GameObject& ground = world.CreateObject("Ground");
+        ground.layer = StrikingEnemy::kLayerGround;
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<engine::BoxCollider>().size = {100, 1, 100};
+    }
+
+    std::string FirstLogLine() const { return log.lines.empty() ? "" : log.lines.front().text; }
+};
+
+}  // namespace
+
+TEST_F(EnemyTemplates, TheMeleeEnemyBuildsWithItsPartsWired) {
+    engine::Content content(world, registry, files);
+    engine::GameObject* source = content.Template("enemies/MeleeEnemy");
+    ASSERT_NE(source, nullptr) << FirstLogLine();
+    engine::GameObject& enemy = world.Instantiate(*source, {0, 0.5f, 10}, engine::LookRotation({0, 0, -1}));
+    enemy.SetActive(true);
+    world.StepFrames(1);
+
+    auto* striking = enemy.GetComponent<StrikingEnemy>();
+    ASSERT_NE(striking, nullptr);
+    engine::Transform* character = enemy.transform().Find("Character");
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(striking->animator.Get(), character->GetComponent<engine::Animator>());
+    EXPECT_EQ(striking->enemyHealth.Get(), enemy.GetComponent<EnemyHealth>());
+    EXPECT_EQ(striking->RewardForKill(), 10);
+    ASSERT_TRUE(striking->sliceableRagdollParent);
+    EXPECT_EQ(striking->sliceableRagdollParent->firstSliceableRagdoll->gameObject().name, "Body");
+    EXPECT_TRUE(striking->sliceableRagdollParent->sliceIndicatorMaterial) << "copied from the body";
+    ASSERT_TRUE(striking->ragdoll);
+    EXPECT_EQ(striking->ragdoll->ragdollBodies.size(), 7u);
+    EXPECT_TRUE(striking->ragdoll->IsValid());
+    EXPECT_FALSE(striking->ragdoll->IsRagdollActive());
+    EXPECT_NEAR(enemy.transform().position().y, 0.0f, 1e-3f) << "dropped onto the ground below it";
+    EXPECT_TRUE(striking->emodjiHandler->angry->activeSelf());
+}
+
+TEST_F(EnemyTemplates, TheBattlePoolsHandOutStarsMarkersAndBlood) {
+    engine::Content content(world, registry, files);
+    engine::GameObject* source = content.Template("effects/BattlePools");
+    ASSERT_NE(source, nullptr) << FirstLogLine();
+    engine::GameObject& pools = world.Instantiate(*source);
+    pools.SetActive(true);
+    ObjectPooler* pooler = pools.GetComponent<ObjectPooler>();
+    ASSERT_NE(pooler, nullptr);
+    engine::GameObject* star = pooler->SpawnObject("Shuriken");
+    ASSERT_NE(star, nullptr);
+    auto* shuriken = star->GetComponent<Shuriken>();
+    ASSERT_NE(shuriken, nullptr);
+    EXPECT_NE(star->GetComponent<Sword>(), nullptr) << "a star cuts as a sword does";
+    EXPECT_TRUE(shuriken->collider && shuriken->trigger && shuriken->trailRenderer);
+    EXPECT_EQ(shuriken->effects.size(), 2u);
+    EXPECT_NE(pooler->SpawnObject("SliceIndicator"), nullptr);
+    EXPECT_NE(pooler->SpawnRandomObject(Sword::kBloodGroup), nullptr);
+}
+
+TEST_F(EnemyTemplates, BadEnemyDataNamesTheFileAndField) {
+    engine::MemoryContentFiles memory;
+    memory.Set("templates/BadEnemy.json", R"({"name": "BadEnemy", "components": [
+        {"type": "EnemyHealth", "maxHealth": -5},
+        {"type": "StrikingEnemy", "attackPeriod": 0}]})");
+    engine::Content content(world, registry, memory);
+    EXPECT_EQ(content.Template("BadEnemy"), nullptr);
+    EXPECT_TRUE(log.Contains("templates/BadEnemy.json")) << FirstLogLine();
+    EXPECT_TRUE(log.Contains("maxHealth"));
+    EXPECT_TRUE(log.Contains("attackPeriod"));
+}
+
+namespace {
+
+/// The shipped player rig with a katana that cuts: the rig's katana object
+/// gets the sword, its blade box reaching 2.5 units ahead of the hand, and a
+/// kinematic body, wired to the hands as their stroke colliders.
+struct SwingAtTemplateEnemy : EnemyTemplates {
+    engine::Content content{world, registry, files};
+    engine::GameObject* player = nullptr;
+    PlayerHands* hands = nullptr;
+    Sword* sword = nullptr;
+
+    SwingAtTemplateEnemy() {
+        RegisterPlayerTypes(registry);
+        engine::GameObject* pools = content.Template("effects/BattlePools");
+        engine::GameObject* rig = content.Template("player/PlayerRig");
+        if (!pools || !rig) return;
+        world.Instantiate(*pools).SetActive(true);
+        player = &world.Instantiate(*rig);
+        engine::Transform* katana = player->transform().Find("Main Camera/Hands/KatanaPivot/Wrist/Katana");
+        if (!katana) return;
+        katana->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // blade ahead
+        katana->gameObject().layer = 9;
+        katana->gameObject().AddComponent<engine::RigidBody>().isKinematic = true;
+        auto& blade = katana->gameObject().AddComponent<engine::BoxCollider>();
+        blade.size = {0.05f, 2.5f, 0.05f};
+        blade.center = {0, 1.25f, 0};
+        sword = &katana->gameObject().AddComponent<Sword>();
+        sword->origin = {0, 0, 0};
+        hands = player->GetComponentInChildren<PlayerHands>(true);
+        if (hands) hands->swordColliders = {engine::Handle<engine::Collider>(blade)};
+        player->SetActive(true);
+    }
+};
+
+}  // namespace
+
+TEST_F(SwingAtTemplateEnemy, AHandsStrokeThroughAMeleeEnemyCutsItApartAndDefeatsIt) {
+    ASSERT_NE(hands, nullptr) << FirstLogLine();
+    ASSERT_NE(sword, nullptr);
+    engine::GameObject* source = content.Template("enemies/MeleeEnemy");
+    ASSERT_NE(source, nullptr) << FirstLogLine();
+    engine::GameObject& enemy = world.Instantiate(*source, {0, 0, 3}, engine::LookRotation({0, 0, -1}));
+    enemy.SetActive(true);
+    engine::Handle<engine::GameObject> enemyHandle(enemy);
+    auto* slicing = enemy.GetComponent<SliceableRagdollParent>();
+    int defeated = 0, hits = 0;
+    engine::Subscription onDefeated = hub.OnEnemyDefeated.Add([&] { ++defeated; });
+    engine::Subscription onHit = hub.OnSwordHit.Add([&](glm::vec3) { ++hits; });
+    world.StepFrames(2);
+
+    // A level swipe across the middle of the screen, from right to left.
+    SwipeData swipe;
+    swipe.EndPosition = {720, 900};
+    swipe.StartPosition = {320, 900};
+    swipe.Direction = SwipeDirection::Left;
+    hands->AnimateHandsTowardsSwipe(swipe);
+    world.StepSeconds(0.6);
+    EXPECT_GE(hits, 1) << "the blade touched the body";
+    ASSERT_TRUE(enemyHandle);
+    EXPECT_TRUE(slicing->IsInSlicePose()) << "frozen at the first cut";
+    std::vector<SliceableRagdoll*> pieces;
+    enemy.GetComponentsInChildren(pieces);
+    EXPECT_GE(pieces.size(), 2u) << "the body is in pieces";
+
+    // The hand's way back to rest may cut the held pieces once more; what is
+    // released is whatever pieces exist then.
+    std::vector<engine::Handle<engine::GameObject>> released;
+    engine::Subscription onSliced = slicing->OnSliced.Add([&] {
+        std::vector<SliceableRagdoll*> loose;
+        world.FindObjectsOfType(loose);
+        for (SliceableRagdoll* piece : loose) released.emplace_back(piece->gameObject());
+    });
+    world.StepSeconds(1.0);
+    EXPECT_EQ(defeated, 1);
+    EXPECT_FALSE(enemyHandle);
+    ASSERT_GE(released.size(), 2u);
+    for (const auto& piece : released) {
+        ASSERT_TRUE(piece);
+        EXPECT_EQ(piece->transform().parent(), nullptr) << "set free";
+        EXPECT_FALSE(piece->GetComponent<engine::RigidBody>()->isKinematic);
+    }
+    world.StepSeconds(5.0);
+    for (const auto& piece : released) EXPECT_FALSE(piece) << "gone 5 s after the release";
+}
