@@ -10,9 +10,11 @@
 
 #include "app/engine_setup.h"
 #include "app/game_content.h"
+#include "flow/game_start.h"
 #include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/scene/world.h"
+#include "progression/prefs.h"
 
 namespace app {
 
@@ -69,6 +71,7 @@ int RunPlay(const PlayOptions& options) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(savePath).parent_path(), error);
     std::unique_ptr<engine::PreferenceStore> save = engine::PreferenceStore::OpenFile(savePath);
+    game::Prefs::Scope gameSave(*save);  // game code stops reaching the save before it closes
 
     engine::TypeRegistry registry;
     RegisterContentTypes(registry);
@@ -85,7 +88,7 @@ int RunPlay(const PlayOptions& options) {
         return 1;
     }
     const std::string startup = scenes.NameAt(0);
-    if (!scenes.LoadNow(startup)) {
+    if (!game::StartGame(world, *save)) {
         engine::Log::Error(fmt::format("play: the start-up scene '{}' could not be built", startup));
         return 1;
     }
@@ -98,15 +101,17 @@ int RunPlay(const PlayOptions& options) {
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return seconds > 0 ? double(frames) / seconds : 0.0;
     };
-    const engine::Scene* shown = &world.activeScene();
+    int shownActivation = scenes.activations();
+    int shownBuildIndex = world.activeScene().buildIndex();
     for (long frame = 1; frame <= options.frames; ++frame) {
         world.Step();
-        if (&world.activeScene() != shown) {
-            if (shown->buildIndex() != 0) ++levelsDone;
-            shown = &world.activeScene();
+        if (scenes.activations() != shownActivation) {
+            if (shownBuildIndex != 0) ++levelsDone;
+            shownActivation = scenes.activations();
+            shownBuildIndex = world.activeScene().buildIndex();
             report.Event({{"event", "scene"},
-                          {"name", shown->name()},
-                          {"buildIndex", shown->buildIndex()},
+                          {"name", world.activeScene().name()},
+                          {"buildIndex", shownBuildIndex},
                           {"frame", frame}});
             if (options.levels > 0 && levelsDone >= options.levels) break;
         }

@@ -53,6 +53,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
     world_.activeScene_ = std::move(scene);
     Scene& active = *world_.activeScene_;
     active.loaded_ = true;
+    ++activations_;
     // Every object exists, and reads as active, before any of them wakes (a
     // manager looked up in an early Awake is found wherever it sits); then
     // Awake and OnEnable run in scene order.

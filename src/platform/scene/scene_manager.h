@@ -58,6 +58,9 @@ public:
     /// never activated, so its objects never wake. Discarded when the world closes.
     Scene& templateScene();
 
+    /// How many scenes have been activated so far; a reload counts too. Lets a
+    /// watcher notice a scene change without holding on to the old scene.
+    int activations() const { return activations_; }
     /// End-of-frame work: applies a pending load. Called by the world.
     void EndOfFrame();
     /// Drops a pending load (the world is shutting down).
@@ -76,6 +79,7 @@ private:
 
     const Entry* FindEntry(std::string_view name) const;
     std::unique_ptr<Scene> Build(std::string_view name);
+    int activations_ = 0;
     void Activate(std::unique_ptr<Scene> scene);
     void DropPending();
 
