@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bench {
 
@@ -46,9 +48,16 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     explicit CollectingReporter(Results& results) : ConsoleReporter(OO_None), results_(results) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                results_.Record(run.benchmark_name(), run.GetAdjustedCPUTime() * TimeUnitFactor(run.time_unit));
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const double nanos = run.GetAdjustedCPUTime() * TimeUnitFactor(run.time_unit);
+            // With repetitions the median stands for the benchmark: one slow
+            // repetition on a busy machine does not move the figure.
+            if (run.run_type == Run::RT_Iteration)
+                results_.Record(run.benchmark_name(), nanos);
+            else if (run.aggregate_name == "median")
+                results_.Record(run.run_name.str(), nanos);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -66,8 +75,20 @@ private:
 }  // namespace detail
 
 /// Runs every registered benchmark; returns the results for the figures.
+/// Unless the command line says otherwise, each benchmark runs seven times in
+/// random interleaving with the others and its median counts, so the subject
+/// and its baseline meet the same moments of a busy machine.
 inline Results RunBenchmarks(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    const bool repetitionsGiven = std::any_of(args.begin(), args.end(), [](const char* arg) {
+        return std::string_view(arg).starts_with("--benchmark_repetitions");
+    });
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleaving, aggregatesOnly});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     Results results;
     detail::CollectingReporter reporter(results);
     benchmark::RunSpecifiedBenchmarks(&reporter);
