@@ -73,20 +73,26 @@ void CheckPoolGroup(const PoolGroup& group, CheckReport& report) {
 
 }  // namespace
 
+void RegisterSharedEnums(engine::TypeRegistry& registry) {
+    if (!registry.FindEnum(typeid(SwordSkin)))
+        registry.AddEnum<SwordSkin>("SwordSkin", {{"StandardKatana", SwordSkin::StandardKatana},
+                                                  {"LightSaber", SwordSkin::LightSaber},
+                                                  {"CyberKatana", SwordSkin::CyberKatana},
+                                                  {"PirateSword", SwordSkin::PirateSword},
+                                                  {"Sword", SwordSkin::Sword},
+                                                  {"Katana", SwordSkin::Katana},
+                                                  {"FantasyMoonSword", SwordSkin::FantasyMoonSword},
+                                                  {"SciFantasySword", SwordSkin::SciFantasySword},
+                                                  {"FantasySword", SwordSkin::FantasySword},
+                                                  {"CustomKatana", SwordSkin::CustomKatana},
+                                                  {"None", SwordSkin::None}});
+    if (!registry.FindEnum(typeid(WeaponType)))
+        registry.AddEnum<WeaponType>("WeaponType",
+                                     {{"Katana", WeaponType::Katana}, {"Shuriken", WeaponType::Shuriken}});
+}
+
 void RegisterCoreTypes(engine::TypeRegistry& registry) {
-    registry.AddEnum<SwordSkin>("SwordSkin", {{"StandardKatana", SwordSkin::StandardKatana},
-                                              {"LightSaber", SwordSkin::LightSaber},
-                                              {"CyberKatana", SwordSkin::CyberKatana},
-                                              {"PirateSword", SwordSkin::PirateSword},
-                                              {"Sword", SwordSkin::Sword},
-                                              {"Katana", SwordSkin::Katana},
-                                              {"FantasyMoonSword", SwordSkin::FantasyMoonSword},
-                                              {"SciFantasySword", SwordSkin::SciFantasySword},
-                                              {"FantasySword", SwordSkin::FantasySword},
-                                              {"CustomKatana", SwordSkin::CustomKatana},
-                                              {"None", SwordSkin::None}});
-    registry.AddEnum<WeaponType>("WeaponType",
-                                 {{"Katana", WeaponType::Katana}, {"Shuriken", WeaponType::Shuriken}});
+    RegisterSharedEnums(registry);
 
     // The queue, the holder and the total weight are run-time state the pooler fills.
     registry.AddRecord<Pool>("Pool")

@@ -14,5 +14,8 @@ namespace game {
 /// Registers the core components, records and enumerations with their fields.
 /// The animator and text fields need the animation and UI types registered too.
 void RegisterCoreTypes(engine::TypeRegistry& registry);
+/// Registers `SwordSkin` and `WeaponType`, which types of several folders hold;
+/// a second call is a no-op, so each folder's registration may call it.
+void RegisterSharedEnums(engine::TypeRegistry& registry);
 
 }  // namespace game

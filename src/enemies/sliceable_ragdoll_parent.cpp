@@ -174,10 +174,10 @@ void SliceableRagdollParent::ReturnIndicators() {
 
 // ------------------------------------------------------------------ cutting and release
 
-void SliceableRagdollParent::CollectSliceables(std::vector<engine::Handle<SliceableRagdoll>>& out) const {
-    std::vector<SliceableRagdoll*> found;
-    gameObject().GetComponentsInChildren(found);
-    out.assign(found.begin(), found.end());
+void SliceableRagdollParent::CollectSliceables(std::vector<engine::Handle<SliceableRagdoll>>& out) {
+    found_.clear();
+    gameObject().GetComponentsInChildren(found_);
+    out.assign(found_.begin(), found_.end());
 }
 
 engine::Routine SliceableRagdollParent::SliceChildrenSliceables(engine::SlicePlane plane) {

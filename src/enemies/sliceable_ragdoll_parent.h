@@ -65,8 +65,11 @@ public:
     /// A marker on the spine projected onto the stroke's plane.
     void SpawnIndicator(glm::vec3 sliceNormal, glm::vec3 slicePlace);
 
+    /// `point` moved along the plane's normal onto the plane (the normal need not be unit length).
     static glm::vec3 ProjectPointOnPlane(glm::vec3 planeNormal, glm::vec3 planePoint, glm::vec3 point);
+    /// dot(normal, point − planePoint): units above the plane when the normal is a unit vector.
     static float SignedDistancePlanePoint(glm::vec3 planeNormal, glm::vec3 planePoint, glm::vec3 point);
+    /// `vector` scaled to length `size`; zero stays zero.
     static glm::vec3 SetVectorLength(glm::vec3 vector, float size);
 
 private:
@@ -76,10 +79,11 @@ private:
     engine::Routine DelayedEnableSlicedRagdollAndDelayedDestroy();
     engine::Routine EnableSlicedRagdollAndDelayedDestroy();
     void InstantlyEnableSlicedRagdoll();
-    void CollectSliceables(std::vector<engine::Handle<SliceableRagdoll>>& out) const;
+    void CollectSliceables(std::vector<engine::Handle<SliceableRagdoll>>& out);
     void ReturnIndicators();
     void ThrowPiece(engine::GameObject& piece);
 
+    std::vector<SliceableRagdoll*> found_;  // scratch of CollectSliceables, kept across strokes
     bool isInSlicePose_ = false;
     bool posing_ = false;  // between the first accumulated stroke and the freeze
     engine::Subscription onRageEntered_, onRageExited_;

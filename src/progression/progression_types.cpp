@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <set>
 
+#include "core/core_content.h"
 #include "progression/game_constants.h"
 #include "progression/player_progress.h"
 #include "progression/player_wallet.h"
@@ -12,27 +13,7 @@
 #include "progression/weapon_progress.h"
 
 namespace game {
-
 namespace {
-
-// The sword and weapon enumerations belong to core; whichever folder registers first wins.
-void RegisterSharedEnums(engine::TypeRegistry& registry) {
-    if (!registry.FindEnum(typeid(SwordSkin)))
-        registry.AddEnum<SwordSkin>("SwordSkin", {{"StandardKatana", SwordSkin::StandardKatana},
-                                                  {"LightSaber", SwordSkin::LightSaber},
-                                                  {"CyberKatana", SwordSkin::CyberKatana},
-                                                  {"PirateSword", SwordSkin::PirateSword},
-                                                  {"Sword", SwordSkin::Sword},
-                                                  {"Katana", SwordSkin::Katana},
-                                                  {"FantasyMoonSword", SwordSkin::FantasyMoonSword},
-                                                  {"SciFantasySword", SwordSkin::SciFantasySword},
-                                                  {"FantasySword", SwordSkin::FantasySword},
-                                                  {"CustomKatana", SwordSkin::CustomKatana},
-                                                  {"None", SwordSkin::None}});
-    if (!registry.FindEnum(typeid(WeaponType)))
-        registry.AddEnum<WeaponType>("WeaponType",
-                                     {{"Katana", WeaponType::Katana}, {"Shuriken", WeaponType::Shuriken}});
-}
 
 // Rows keyed by skin or weapon must not repeat one, and upgrade tables need their row 0.
 void CheckProgressionData(const ProgressionData& data, engine::CheckReport& report) {

@@ -6,6 +6,14 @@
 
 namespace game {
 
+Shuriken::Shuriken(const Shuriken& other)
+    : MonoCached(other),
+      speed(other.speed),
+      collider(other.collider),
+      trigger(other.trigger),
+      trailRenderer(other.trailRenderer),
+      effects(other.effects) {}
+
 void Shuriken::Launch(glm::vec3 target) {
     transform().SetParent(nullptr, true);
     const glm::vec3 toTarget = target - transform().position();

@@ -24,6 +24,10 @@ public:
     std::vector<engine::Handle<engine::GameObject>> effects;  ///< optional effects by id
     bool isLaunched = false;                                  ///< in flight
 
+    Shuriken() = default;
+    /// A copy (a pool's new star) starts on the ground, whatever the original was doing.
+    Shuriken(const Shuriken& other);
+
     /// Becomes a root object, faces `target` with a random roll and flies; back to the pool 2 s later.
     void Launch(glm::vec3 target);
     /// The effect object `id`, or null when there is none.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/core_content.h"
 #include "platform/content/field_codec.h"
 #include "weapons/combined_sword.h"
 #include "weapons/shuriken_gun.h"
@@ -11,22 +12,6 @@
 
 namespace game {
 namespace {
-
-void RegisterSwordSkin(engine::TypeRegistry& registry) {
-    // Shared with progression; whichever folder registers first wins.
-    if (registry.FindEnum(typeid(SwordSkin))) return;
-    registry.AddEnum<SwordSkin>("SwordSkin", {{"StandardKatana", SwordSkin::StandardKatana},
-                                              {"LightSaber", SwordSkin::LightSaber},
-                                              {"CyberKatana", SwordSkin::CyberKatana},
-                                              {"PirateSword", SwordSkin::PirateSword},
-                                              {"Sword", SwordSkin::Sword},
-                                              {"Katana", SwordSkin::Katana},
-                                              {"FantasyMoonSword", SwordSkin::FantasyMoonSword},
-                                              {"SciFantasySword", SwordSkin::SciFantasySword},
-                                              {"FantasySword", SwordSkin::FantasySword},
-                                              {"CustomKatana", SwordSkin::CustomKatana},
-                                              {"None", SwordSkin::None}});
-}
 
 void CheckPositive(engine::CheckReport& report, const char* field, float value, const char* unit) {
     if (!(value > 0))
@@ -40,7 +25,7 @@ void CheckNotNegative(engine::CheckReport& report, const char* field, float valu
 }  // namespace
 
 void RegisterWeaponsTypes(engine::TypeRegistry& registry) {
-    RegisterSwordSkin(registry);
+    RegisterSharedEnums(registry);
     registry.AddComponent<Sword>("Sword")
         .Field("origin", &Sword::origin)
         .Field("direction", &Sword::direction)

@@ -125,6 +125,20 @@ TEST_F(CharacterSlicing, EveryAcceptedStrokeRestartsTheQuietTime) {
     EXPECT_EQ(defeatedOnHub, 1);
 }
 
+TEST_F(CharacterSlicing, PiecesStayFrozenWhileSlowMotionLasts) {
+    Enemy enemy = MakeEnemy({0, 0, 5}, BoxBody());
+    Sword& sword = MakeSword({-1, 1, 5});
+    world.StepFrames(1);
+    hub.OnPlayerEnteredSlowMo.Raise();
+    LevelStroke(sword, *enemy.slicing, 0.8f);
+    world.StepSeconds(2.0);
+    EXPECT_EQ(defeatedOnHub, 0) << "the quiet time is long over, but the jump is in slow motion";
+    EXPECT_EQ(PieceCount(*enemy.root), 2);
+    hub.OnPlayerExitedSlowMo.Raise();
+    world.StepFrames(4);
+    EXPECT_EQ(defeatedOnHub, 1);
+}
+
 TEST_F(CharacterSlicing, InRageEveryStrokeCutsAndReleasesInTheSameFrame) {
     Enemy enemy = MakeEnemy({0, 0, 5}, BoxBody());
     Sword& sword = MakeSword({-1, 1, 5});

@@ -24,6 +24,7 @@
 #include "platform/ui/ui_content.h"
 #include "player/player_hands.h"
 #include "player/player_types.h"
+#include "weapons/blade_colors.h"
 #include "weapons/shuriken.h"
 #include "weapons/sword.h"
 #include "weapons/weapons_types.h"
@@ -202,4 +203,23 @@ TEST_F(SwingAtTemplateEnemy, AHandsStrokeThroughAMeleeEnemyCutsItApartAndDefeats
     }
     world.StepSeconds(5.0);
     for (const auto& piece : released) EXPECT_FALSE(piece) << "gone 5 s after the release";
+}
+
+TEST_F(EnemyTemplates, EveryWeaponAndEnemyContentFileValidates) {
+    engine::Content content(world, registry, files);
+    engine::ContentErrors errors;
+    for (const char* path :
+         {"templates/enemies/MeleeEnemy.json", "templates/weapons/Shuriken.json",
+          "templates/effects/Blood.json", "templates/effects/SliceIndicator.json",
+          "templates/effects/BattlePools.json", "assets/animators/MeleeEnemy.json",
+          "assets/weapons/BladeColors.json", "assets/pools/Blood.json", "assets/pools/BloodGroup.json",
+          "assets/pools/SliceIndicator.json", "assets/pools/Shuriken.json",
+          "assets/materials/SliceIndicator.json", "assets/materials/EnemyCut.json",
+          "assets/materials/EnemySkin.json", "assets/materials/Blood.json"})
+        content.ValidateFile(path, errors);
+    for (const engine::ContentError& error : errors.all())
+        ADD_FAILURE() << error.file << ": " << error.pointer << ": " << error.message;
+    auto palette = content.Asset<BladeColors>("weapons/BladeColors");
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(palette->colors.size(), 7u);
 }

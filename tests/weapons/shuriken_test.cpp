@@ -148,3 +148,18 @@ TEST_F(ShurikenHand, EffectsFollowTheGrantAndOnlyTheHeldStarIsSwitchedOff) {
     EXPECT_EQ(gun->superPowerIndex, -1);
     EXPECT_EQ(first->GetEffect(7), nullptr);
 }
+
+TEST_F(ShurikenHand, AFlyingStarCutsAnEnemyAsTheSwordDoes) {
+    Enemy enemy = MakeEnemy({0, 0, 12});
+    enemy.slicing->delayBeforeSlice = 100;  // holds the pieces to count them
+    int hits = 0;
+    engine::Subscription onHit = hub.OnSwordHit.Add([&](glm::vec3) { ++hits; });
+    world.StepFrames(1);
+    handObject.transform().SetPosition({0, 1.2f, 0});
+    gun->PrepareNextShuriken();
+    gun->Shot({0, 1.2f, 12});
+    world.StepSeconds(1.0);
+    EXPECT_EQ(hits, 1);
+    EXPECT_TRUE(enemy.slicing->IsInSlicePose()) << "the star's flight and its rolled blade give the plane";
+    EXPECT_EQ(PieceCount(*enemy.root), 2);
+}

@@ -141,8 +141,12 @@ void RegisterAnimationTypes(TypeRegistry& registry) {
         .Check(CheckController);
 
     // The controller is set through the animator: a new one resets the parameters and layers it plays.
+    registry.AddRecord<HumanoidBoneBinding>("HumanoidBone")
+        .Field("bone", &HumanoidBoneBinding::bone)
+        .Field("transform", &HumanoidBoneBinding::transform);
     registry.AddComponent<Animator>("Animator")
         .Field("speed", &Animator::speed)
+        .Field("humanoidBones", &Animator::humanoidBones)
         .Setter<std::shared_ptr<const AnimatorController>>(
             "controller", [](Animator& animator, std::shared_ptr<const AnimatorController> controller,
                              ReadContext&) { animator.SetController(std::move(controller)); });

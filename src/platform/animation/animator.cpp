@@ -52,7 +52,11 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
     SetController(std::move(controller));
 }
 
-void Animator::Awake() { AnimationSystem::Of(world()).Register(*this); }
+void Animator::Awake() {
+    for (const HumanoidBoneBinding& binding : humanoidBones)
+        SetBoneTransform(binding.bone, binding.transform.Get());
+    AnimationSystem::Of(world()).Register(*this);
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);

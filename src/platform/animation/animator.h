@@ -22,6 +22,12 @@
 
 namespace engine {
 
+/// One humanoid bone of a character: which bone, and the transform that is it.
+struct HumanoidBoneBinding {
+    HumanBodyBones bone = HumanBodyBones::Hips;
+    Handle<Transform> transform;
+};
+
 /// Where a layer stands: the state it plays and how far into it.
 struct AnimatorStateInfo {
     int shortNameHash = 0;     ///< AnimatorHash of the state name
@@ -100,6 +106,9 @@ public:
     float speed = 1;
 
     // Humanoid bones: set by the character's template, read by ragdolls and slicing.
+    /// The bones as the character's template lists them; taken into the bone
+    /// table when the animator wakes (`SetBoneTransform` changes one later).
+    std::vector<HumanoidBoneBinding> humanoidBones;
     /// The transform of a bone, or null when the character has none (or it was destroyed).
     Transform* GetBoneTransform(HumanBodyBones bone) const;
     void SetBoneTransform(HumanBodyBones bone, Transform* transform);

@@ -55,7 +55,9 @@ constexpr const char* kLevel = R"({"objects": [
   {"name": "Barrel", "position": [5, 0.6, 0], "components": [
     {"type": "CapsuleCollider", "radius": 0.4, "height": 1.2, "direction": 2, "isTrigger": true},
     {"type": "MeshFilter", "sharedMesh": "asset:meshes/Crate"}]},
-  {"name": "Swordsman", "components": [{"type": "Animator", "controller": "asset:animators/Swordsman", "speed": 2}]},
+  {"name": "Swordsman", "components": [{"type": "Animator", "controller": "asset:animators/Swordsman", "speed": 2,
+    "humanoidBones": [{"bone": "Hips", "transform": "Swordsman/Hips"}]}],
+   "children": [{"name": "Hips"}]},
   {"name": "Canvas", "layer": 5, "components": [{"type": "Canvas", "sortingOrder": 3}], "children": [
     {"name": "Start", "components": [
       {"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [300, 90]},
@@ -193,6 +195,12 @@ TEST(ContentTypes, LevelValuesArriveInEveryModule) {
         {"Swordsman", "Animator.controller plays its first state",
          [](GameObject& o) {
              return double(o.GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+         },
+         1},
+        {"Swordsman", "Animator.humanoidBones reach the bone table",
+         [](GameObject& o) {
+             return double(o.GetComponent<Animator>()->GetBoneTransform(HumanBodyBones::Hips) ==
+                           o.transform().Find("Hips"));
          },
          1},
         {"Canvas", "Canvas.sortingOrder",
