@@ -1,6 +1,10 @@
 #include "player/player_types.h"
 
+#include <fmt/format.h>
+
+#include "platform/content/field_codec.h"
 #include "player/input_manager.h"
+#include "player/player.h"
 #include "player/player_hands.h"
 #include "player/player_health.h"
 #include "player/player_health_vignette.h"
@@ -40,6 +44,42 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("movementInterpolation", &PlayerHands::movementInterpolation)
         .Field("rotationOffset", &PlayerHands::rotationOffset)
         .Field("attackDelay", &PlayerHands::attackDelay);
+    registry.AddComponent<Player>("Player")
+        .Field("rageMode", &Player::rageMode)
+        .Field("hands", &Player::hands)
+        .Field("movementSpeed", &Player::movementSpeed)
+        .Field("moveToEnemy", &Player::moveToEnemy)
+        .Field("moveToEnemyInRageOnly", &Player::moveToEnemyInRageOnly)
+        .Field("moveToShootingEnemyDelay", &Player::moveToShootingEnemyDelay)
+        .Field("slowMoInJump", &Player::slowMoInJump)
+        .Field("slowMoInJumpDuration", &Player::slowMoInJumpDuration)
+        .Field("cameraFollowEnemy", &Player::cameraFollowEnemy)
+        .Field("followHeightOffset", &Player::followHeightOffset)
+        .Field("camera", &Player::camera)
+        .Field("zeroCamLocalRotation", &Player::zeroCamLocalRotation)
+        .Field("warpEffect", &Player::warpEffect)
+        .Field("controlPoints", &Player::controlPoints)
+        .Field("isNearestChooseSpecial", &Player::isNearestChooseSpecial)
+        .Field("specialEnemy", &Player::specialEnemy)
+        .Field("lookAtEnemyPeriod", &Player::lookAtEnemyPeriod)
+        .Check([](const Player& player, engine::CheckReport& report) {
+            if (!(player.movementSpeed > 0))
+                report.Error("movementSpeed", fmt::format("expected positive units per second, found {}",
+                                                          player.movementSpeed));
+            if (player.controlPoints.empty())
+                report.Error("controlPoints", "expected a route of one waypoint or more");
+            for (std::size_t i = 0; i < player.controlPoints.size(); ++i)
+                if (!player.controlPoints[i])
+                    report.Error(fmt::format("controlPoints/{}", i), "expected a waypoint");
+            for (auto [field, seconds] : {std::pair{"slowMoInJumpDuration", player.slowMoInJumpDuration},
+                                          {"moveToShootingEnemyDelay", player.moveToShootingEnemyDelay},
+                                          {"lookAtEnemyPeriod", player.lookAtEnemyPeriod}})
+                if (!(seconds >= 0))
+                    report.Error(field, fmt::format("expected seconds of 0 or more, found {}", seconds));
+            // The warp effect is hidden after each move: on the player's own object it would hide the player.
+            if (player.warpEffect && &player.warpEffect->gameObject() == &player.gameObject())
+                report.Error("warpEffect", "expected an effect on an object of its own");
+        });
 }
 
 }  // namespace game

@@ -1,0 +1,36 @@
+#pragma once
+// An arena level: the enemies of its one waypoint come one at a time, each
+// drawn at random among those not yet released. Every defeat releases the
+// next one, and a defeat with none left wins the level.
+
+#include <vector>
+
+#include "enemies/striking_enemy.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event.h"
+#include "platform/scene/handle.h"
+
+namespace game {
+
+class Player;
+
+class ArenaController : public engine::Component {
+    ENGINE_COMPONENT(ArenaController)
+public:
+    /// The trigger of the arena's waypoint, switched off in the scene until the game starts.
+    engine::Handle<engine::Collider> controlPointCollider;
+    engine::Handle<Player> player;                       ///< the player (scene)
+    std::vector<engine::Handle<StrikingEnemy>> enemies;  ///< not yet released (scene)
+    int nextEnemyIndex = 0;                              ///< the one drawn last
+
+    /// Blocks every enemy's movement; subscribes to the game's start and to every defeat.
+    void Start() override;
+    /// Releases a random remaining enemy, or wins the level when none is left.
+    void NextEnemy();
+
+private:
+    engine::Subscription onStartGame, onEnemyDefeated;
+};
+
+}  // namespace game
