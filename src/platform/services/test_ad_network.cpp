@@ -17,7 +17,8 @@ TestAdNetwork::TestAdNetwork(const AdNetworkSettings& settings)
 
 void TestAdNetwork::Initialize(const AdUnits& units) {
     if (initializing_ || initialized_) return;
-    if (!sdkKeySet_) Log::Warning("ad network: initialising without an SDK key");
+    // The embedded network needs no key; a note for whoever expected one.
+    if (!sdkKeySet_) Log::Info("ad network: initialising without an SDK key");
     initializing_ = true;
     FindOrAdd(AdFormat::Banner, units.banner);
     FindOrAdd(AdFormat::Interstitial, units.interstitial);
