@@ -11,9 +11,10 @@ namespace {
 constexpr const char* kVersion = "bladeroute 0.1.0";
 constexpr const char* kExamples = R"(
 Examples:
-  bladeroute play                          run the start-up scene for 600 frames
-  bladeroute play --frames 3600 --seed 7   a minute of play with another seed
+  bladeroute play                          play five levels from the saved progress
   bladeroute play --levels 3 --json        play three levels, one JSON object per line
+  bladeroute play --skill 0.5 --seed 7     a player who takes half its chances, other draws
+  bladeroute play --save /tmp/fresh.db     start from a fresh save
   bladeroute validate                      check every content file
   bladeroute validate content/scenes/Level1.json
   bladeroute schema > content.schema.json  a schema for editors)";
@@ -32,9 +33,15 @@ int main(int argc, char** argv) {
     playCommand->add_option("--save", play.save,
                             "preference store file (default: $XDG_DATA_HOME/bladeroute/save.db)");
     playCommand->add_option("--seed", play.seed, "seed of every random draw");
-    playCommand->add_option("--levels", play.levels, "stop after this many levels (0: no limit)")
+    playCommand->add_option("--levels", play.levels, "levels to play (0: until --frames runs out)")
+        ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
-    playCommand->add_option("--frames", play.frames, "frames to run")->check(CLI::PositiveNumber);
+    playCommand->add_option("--frames", play.frames, "stop after this many frames in all (0: no limit)")
+        ->check(CLI::NonNegativeNumber);
+    playCommand->add_option("--skill", play.skill, "share of the chances to cut the player takes, 0 to 1")
+        ->capture_default_str()->check(CLI::Range(0.0, 1.0));
+    playCommand->add_option("--time-limit", play.levelTimeLimit, "game seconds after which a level is given up")
+        ->check(CLI::PositiveNumber);
     playCommand->add_flag("--json", play.json, "one JSON object per line on stdout, for tools");
     playCommand->add_flag("--quiet", play.quiet, "print nothing but errors");
 

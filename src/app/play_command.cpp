@@ -1,20 +1,16 @@
 #include "app/play_command.h"
 
 #include <fmt/core.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/engine_setup.h"
-#include "app/game_content.h"
-#include "flow/game_start.h"
-#include "platform/content/content.h"
+#include "app/play_session.h"
 #include "platform/log/log.h"
-#include "platform/scene/world.h"
-#include "progression/prefs.h"
+#include "platform/prefs/preference_store.h"
 
 namespace app {
 
@@ -25,31 +21,52 @@ using Clock = std::chrono::steady_clock;
 /// What the run prints: human lines, JSON lines, or nothing.
 class PlayReport {
 public:
-    explicit PlayReport(const PlayOptions& options)
-        : options_(options), terminal_(!options.json && !options.quiet && isatty(STDOUT_FILENO)) {}
+    explicit PlayReport(const PlayOptions& options) : options_(options) {}
 
-    void Event(nlohmann::json event) {
-        if (options_.json) fmt::print("{}\n", event.dump());
-    }
-    /// A progress line on a terminal, twice a second at most; nothing when piped.
-    void Progress(int levelsDone, long frame, double framesPerSecond) {
-        if (!terminal_ || Clock::now() - lastProgress_ < std::chrono::milliseconds(500)) return;
-        lastProgress_ = Clock::now();
-        fmt::print("\rlevels done {}, frame {}, {:.0f} frames/s   ", levelsDone, frame, framesPerSecond);
+    void Level(const LevelResult& level) {
+        if (options_.quiet) return;
+        if (options_.json) {
+            nlohmann::json line = {{"level", level.uiLevel},
+                                   {"scene", level.scene},
+                                   {"outcome", OutcomeName(level.outcome)},
+                                   {"enemiesDefeated", level.enemiesDefeated},
+                                   {"coins", level.coins},
+                                   {"seconds", Rounded(level.seconds)}};
+            fmt::print("{}\n", line.dump());
+        } else {
+            fmt::print("level {:>3}  {:<10} {:<8} enemies defeated {:>3}  coins {:>6}  {:6.2f} s\n",
+                       level.uiLevel, level.scene, OutcomeName(level.outcome), level.enemiesDefeated,
+                       level.coins, level.seconds);
+        }
         std::fflush(stdout);
-        progressShown_ = true;
     }
-    void Line(const std::string& text) {
-        if (progressShown_) fmt::print("\n");
-        progressShown_ = false;
-        if (!options_.json && !options_.quiet) fmt::print("{}\n", text);
+
+    void Summary(int won, int lost, int timeouts, long frames, double gameSeconds, double wallSeconds) {
+        if (options_.quiet) return;
+        const double framesPerSecond = wallSeconds > 0 ? double(frames) / wallSeconds : 0.0;
+        if (options_.json) {
+            nlohmann::json summary = {{"levels", won + lost + timeouts},
+                                      {"won", won},
+                                      {"lost", lost},
+                                      {"timeout", timeouts},
+                                      {"frames", frames},
+                                      {"seconds", Rounded(gameSeconds)},
+                                      {"wallSeconds", Rounded(wallSeconds)},
+                                      {"framesPerSecond", Rounded(framesPerSecond)},
+                                      {"seed", options_.seed},
+                                      {"skill", options_.skill}};
+            fmt::print("{}\n", nlohmann::json{{"summary", summary}}.dump());
+        } else {
+            fmt::print("{} levels: {} won, {} lost, {} timeout; {} frames ({:.1f} s of game time) in {:.2f} s: "
+                       "{:.0f} frames/s\n",
+                       won + lost + timeouts, won, lost, timeouts, frames, gameSeconds, wallSeconds,
+                       framesPerSecond);
+        }
     }
 
 private:
+    static double Rounded(double value) { return std::round(value * 1000) / 1000; }
     const PlayOptions& options_;
-    bool terminal_;
-    bool progressShown_ = false;
-    Clock::time_point lastProgress_{};
 };
 
 }  // namespace
@@ -71,61 +88,35 @@ int RunPlay(const PlayOptions& options) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(savePath).parent_path(), error);
     std::unique_ptr<engine::PreferenceStore> save = engine::PreferenceStore::OpenFile(savePath);
-    game::Prefs::Scope gameSave(*save);  // game code stops reaching the save before it closes
 
-    engine::TypeRegistry registry;
-    RegisterContentTypes(registry);
-    engine::FolderContentFiles files(options.content.empty() ? DefaultContentRoot() : options.content);
-    engine::World world;  // after the save, which it writes back to every frame
-    EngineSettings setup;
-    setup.services.ads.seed = options.seed;  // the simulated ad network draws from the run's seed too
-    setup.saveFolder = std::filesystem::path(savePath).parent_path().string();
-    InstallEngineSystems(world, *save, setup);
-    engine::Content content(world, registry, files);
-    engine::SceneManager& scenes = world.sceneManager();
-    if (!content.AddBuildList() || scenes.sceneCountInBuildSettings() == 0) {
-        engine::Log::Error(fmt::format("play: no build list in {}", files.root().string()));
-        return 1;
-    }
-    const std::string startup = scenes.NameAt(0);
-    if (!game::StartGame(world, *save)) {
-        engine::Log::Error(fmt::format("play: the start-up scene '{}' could not be built", startup));
-        return 1;
-    }
-    report.Event({{"event", "start"}, {"scene", startup}, {"seed", options.seed}, {"save", savePath}});
+    SessionSettings settings;
+    settings.content = options.content;
+    settings.seed = options.seed;
+    settings.autoplay.skill = options.skill;
+    settings.levelTimeLimit = options.levelTimeLimit;
+    settings.frameLimit = options.frames;
+    settings.saveFolder = std::filesystem::path(savePath).parent_path().string();
+    PlaySession session(*save, settings);
+    if (!session.ok()) return 1;
 
-    // A level is done when its scene gives way to another; the start-up scene is no level.
-    int levelsDone = 0;
     const auto started = Clock::now();
-    auto framesPerSecond = [&](long frames) {
-        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        return seconds > 0 ? double(frames) / seconds : 0.0;
-    };
-    int shownActivation = scenes.activations();
-    int shownBuildIndex = world.activeScene().buildIndex();
-    for (long frame = 1; frame <= options.frames; ++frame) {
-        world.Step();
-        if (scenes.activations() != shownActivation) {
-            if (shownBuildIndex != 0) ++levelsDone;
-            shownActivation = scenes.activations();
-            shownBuildIndex = world.activeScene().buildIndex();
-            report.Event({{"event", "scene"},
-                          {"name", world.activeScene().name()},
-                          {"buildIndex", shownBuildIndex},
-                          {"frame", frame}});
-            if (options.levels > 0 && levelsDone >= options.levels) break;
+    int won = 0, lost = 0, timeouts = 0;
+    const auto framesSoFar = [&] { return long(session.world().time().frameCount()); };
+    const auto levelsLeft = [&] { return options.levels == 0 || won + lost + timeouts < options.levels; };
+    const auto framesLeft = [&] { return options.frames == 0 || framesSoFar() < options.frames; };
+    while (levelsLeft() && framesLeft()) {
+        const LevelResult level = session.PlayLevel();
+        report.Level(level);
+        if (level.outcome == LevelOutcome::Won) ++won;
+        if (level.outcome == LevelOutcome::Lost) ++lost;
+        if (level.outcome == LevelOutcome::Timeout) {
+            ++timeouts;
+            break;  // nothing on screen to touch would move the game on
         }
-        report.Progress(levelsDone, frame, framesPerSecond(frame));
     }
-    const long frames = long(world.time().frameCount());
-    report.Event({{"event", "end"},
-                  {"scene", world.activeScene().name()},
-                  {"frames", frames},
-                  {"gameTime", world.time().time()},
-                  {"levelsDone", levelsDone}});
-    report.Line(fmt::format("played scene \"{}\": {} frames, {:.2f} s of game time, {} levels done",
-                            world.activeScene().name(), frames, world.time().time(), levelsDone));
-    return 0;
+    const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    report.Summary(won, lost, timeouts, framesSoFar(), session.world().time().time(), wallSeconds);
+    return timeouts == 0 && won + lost > 0 ? 0 : 1;
 }
 
 }  // namespace app

@@ -1,25 +1,28 @@
 #pragma once
-// `bladeroute play`: runs the game headless, as fast as the machine allows.
+// `bladeroute play`: plays levels headless with the autoplay player, as fast
+// as the machine allows, and prints one line per level and a summary.
 
 #include <string>
 
 namespace app {
 
 struct PlayOptions {
-    std::string save;     ///< preference store file; empty: DefaultSavePath()
-    std::string content;  ///< content folder; empty: DefaultContentRoot()
-    int frames = 600;     ///< frames to run (at 1/60 s of real time each)
-    int levels = 0;       ///< stop once this many levels are done; 0: no limit
-    unsigned seed = 1;    ///< seed of every random draw of the run
-    bool json = false;    ///< one JSON object per line on stdout, for tools
-    bool quiet = false;   ///< nothing on stdout but the JSON lines, if asked
+    std::string save;            ///< preference store file; empty: DefaultSavePath()
+    std::string content;         ///< content folder; empty: DefaultContentRoot()
+    int levels = 5;              ///< levels to play; 0: until `frames` runs out
+    long frames = 0;             ///< stop after this many frames in all; 0: no limit
+    unsigned seed = 1;           ///< seed of every random draw of the run
+    float skill = 1;             ///< 0..1: the share of chances to cut that the player takes
+    double levelTimeLimit = 120; ///< game seconds after which a level is given up
+    bool json = false;           ///< one JSON object per line on stdout, for tools
+    bool quiet = false;          ///< nothing on stdout
 };
 
 /// `$XDG_DATA_HOME/bladeroute/save.db`, with `$HOME/.local/share` when unset.
 std::string DefaultSavePath();
 
-/// Opens the save, loads the start-up scene (first in the build list), runs
-/// `options.frames` frames and reports what happened. Returns the exit code.
+/// Opens the save, goes through start-up and plays `options.levels` levels.
+/// Returns the exit code: 0 when every level ended in a win or a loss, 1 otherwise.
 int RunPlay(const PlayOptions& options);
 
 }  // namespace app

@@ -122,9 +122,8 @@ TEST_F(EnemyTemplates, BadEnemyDataNamesTheFileAndField) {
 
 namespace {
 
-/// The shipped player rig with a katana that cuts: the rig's katana object
-/// gets the sword, its blade box reaching 2.5 units ahead of the hand, and a
-/// kinematic body, wired to the hands as their stroke colliders.
+/// The shipped player rig, whose katana carries the sword and the blade the
+/// hands switch on for their strokes.
 struct SwingAtTemplateEnemy : EnemyTemplates {
     engine::Content content{world, registry, files};
     engine::GameObject* player = nullptr;
@@ -138,18 +137,8 @@ struct SwingAtTemplateEnemy : EnemyTemplates {
         if (!pools || !rig) return;
         world.Instantiate(*pools).SetActive(true);
         player = &world.Instantiate(*rig);
-        engine::Transform* katana = player->transform().Find("Main Camera/Hands/KatanaPivot/Wrist/Katana");
-        if (!katana) return;
-        katana->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // blade ahead
-        katana->gameObject().layer = 9;
-        katana->gameObject().AddComponent<engine::RigidBody>().isKinematic = true;
-        auto& blade = katana->gameObject().AddComponent<engine::BoxCollider>();
-        blade.size = {0.05f, 2.5f, 0.05f};
-        blade.center = {0, 1.25f, 0};
-        sword = &katana->gameObject().AddComponent<Sword>();
-        sword->origin = {0, 0, 0};
+        sword = player->GetComponentInChildren<Sword>(true);
         hands = player->GetComponentInChildren<PlayerHands>(true);
-        if (hands) hands->swordColliders = {engine::Handle<engine::Collider>(blade)};
         player->SetActive(true);
     }
 };

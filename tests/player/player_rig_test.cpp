@@ -1,10 +1,10 @@
-// The shipped player rig template reads with the player's types and its
-// references land on the right objects.
+// The shipped player rig template reads with every type the game registers
+// and its references land on the right objects.
 
+#include "app/game_content.h"
 #include "platform/content/content.h"
 #include "player/player_hands.h"
 #include "player/player_health.h"
-#include "player/player_types.h"
 #include "player/rage_mode.h"
 #include "player/swipe_detector.h"
 #include "player_world.h"
@@ -15,7 +15,7 @@ namespace {
 struct PlayerRigTest : PlayerWorld {
     engine::TypeRegistry registry;
     engine::FolderContentFiles files{BR_CONTENT_DIR};
-    PlayerRigTest() { RegisterPlayerTypes(registry); }
+    PlayerRigTest() { app::RegisterContentTypes(registry); }  // the rig holds camera, sword and UI too
 };
 
 TEST_F(PlayerRigTest, TheRigTemplateBuildsWithItsPivotsWired) {

@@ -1,0 +1,234 @@
+// The frames of an autoplay run of the third level, start button to finish:
+// the cost of each frame step (median and 99th percentile) and the heap calls
+// made in each, counted by a malloc hook. Frames near a cut (the sword's hit,
+// the cut applied a frame or two later, the pieces set free, the defeat) may
+// allocate; every other frame should not. Where a quiet frame does allocate,
+// the first few distinct call stacks are printed, so the code can be found.
+
+#include <execinfo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/play_session.h"
+#include "common/figures.h"
+#include "core/observer.h"
+#include "enemies/sliceable_ragdoll_parent.h"
+#include "platform/log/log.h"
+#include "platform/prefs/preference_store.h"
+#include "progression/game_constants.h"
+
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+extern "C" void __libc_free(void*);
+
+namespace {
+
+std::atomic<long> heapCalls{0};
+
+// Stacks of allocations in frames that should make none, gathered without
+// allocating: a fixed table of return addresses, filled while `recording`.
+constexpr int kStackDepth = 16;
+constexpr int kStacks = 16;
+struct Stack {
+    void* frames[kStackDepth];
+    int depth;
+    long count;
+};
+Stack stacks[kStacks];
+int stacksUsed = 0;
+bool recording = false;
+thread_local bool inHook = false;
+
+void Record() {
+    if (!recording || inHook) return;
+    inHook = true;
+    void* frames[kStackDepth];
+    const int depth = backtrace(frames, kStackDepth);
+    bool known = false;
+    for (int i = 0; i < stacksUsed && !known; ++i)
+        if (stacks[i].depth == depth && std::memcmp(stacks[i].frames, frames, sizeof(void*) * std::size_t(depth)) == 0) {
+            ++stacks[i].count;
+            known = true;
+        }
+    if (!known && stacksUsed < kStacks) {
+        std::memcpy(stacks[stacksUsed].frames, frames, sizeof(frames));
+        stacks[stacksUsed].depth = depth;
+        stacks[stacksUsed].count = 1;
+        ++stacksUsed;
+    }
+    inHook = false;
+}
+
+}  // namespace
+
+// Every allocation of the process passes here, whoever asks for it.
+extern "C" void* malloc(std::size_t size) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
+    Record();
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
+    Record();
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, std::size_t size) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
+    Record();
+    return __libc_realloc(block, size);
+}
+extern "C" void free(void* block) { __libc_free(block); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kCutWindow = 4;  // frames from a hit or a release during which a cut may still allocate
+
+/// Times each frame step and counts its heap calls; remembers which frames had a cut nearby.
+class FrameLog : public app::FrameWatcher {
+public:
+    struct Frame {
+        double micros;
+        long heapCalls;
+        bool nearCut;
+    };
+    std::vector<Frame> frames;
+    int lastCutFrame = -1000;  // index of the latest frame with a cut event
+    bool recordQuietStacks = false;
+
+    FrameLog() { frames.reserve(1 << 16); }
+    void BeforeStep() override {
+        // A quiet frame so far: record where it allocates (the hook allocates nothing itself).
+        recording = recordQuietStacks && int(frames.size()) - lastCutFrame > kCutWindow;
+        heapBefore_ = heapCalls.load(std::memory_order_relaxed);
+        start_ = Clock::now();
+    }
+    void AfterStep() override {
+        const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
+        const long calls = heapCalls.load(std::memory_order_relaxed) - heapBefore_;
+        recording = false;
+        frames.push_back({micros, calls, cutThisFrame_});
+        cutThisFrame_ = false;
+    }
+    /// The frame being stepped had a cut event (the game raises them inside the step).
+    void MarkCut() {
+        cutThisFrame_ = true;
+        lastCutFrame = int(frames.size());
+    }
+    void Finish() {
+        // Frames within the window after a marked frame count as near a cut too.
+        int since = 1000;
+        for (Frame& frame : frames) {
+            since = frame.nearCut ? 0 : since + 1;
+            if (since <= kCutWindow) frame.nearCut = true;
+        }
+    }
+
+private:
+    long heapBefore_ = 0;
+    bool cutThisFrame_ = false;
+    Clock::time_point start_;
+};
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = std::min(values.size() - 1, std::size_t(share * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+struct RunFigures {
+    double median = 0, p99 = 0, quietP99 = 0, quietAllocationsPerFrame = 0, allAllocationsPerFrame = 0;
+    long frames = 0, quietFrames = 0, quietFramesAllocating = 0;
+    bool won = false;
+};
+
+/// One run of level 3 from its start screen to its end, on a save that stands at level 3.
+RunFigures RunLevel3(bool recordStacks) {
+    auto save = engine::PreferenceStore::InMemory();
+    save->SetInt(game::GameConstants::PrefsCurrentScene, 2);
+    save->SetInt(game::GameConstants::PrefsCurrentUILevel, 3);
+    app::SessionSettings settings;
+    settings.seed = 3;
+    app::PlaySession session(*save, settings);
+    RunFigures figures;
+    if (!session.ok() || !session.WaitForLevel()) return figures;
+    FrameLog log;
+    log.recordQuietStacks = recordStacks;
+    game::Observer* hub = session.hub();
+    std::vector<engine::Subscription> cuts;
+    cuts.push_back(hub->OnSwordHit.Add([&](glm::vec3) { log.MarkCut(); }));
+    cuts.push_back(hub->OnEnemyDefeated.Add([&] { log.MarkCut(); }));
+    std::vector<game::SliceableRagdollParent*> bodies;
+    session.world().FindObjectsOfType(bodies);
+    for (game::SliceableRagdollParent* body : bodies) {
+        cuts.push_back(body->OnStartedSlice.Add([&] { log.MarkCut(); }));
+        cuts.push_back(body->OnSliced.Add([&] { log.MarkCut(); }));
+    }
+    bool won = false;
+    cuts.push_back(hub->OnWinLevel.Add([&] { won = true; }));
+    session.SetFrameWatcher(&log);
+    // Until the win: the end screen and the next scene's load are not the level's frames.
+    for (int frame = 0; frame < 60 * 90 && !won; ++frame) session.Step();
+    session.SetFrameWatcher(nullptr);
+    log.Finish();
+    std::vector<double> costs, quietCosts;
+    long quietCalls = 0, allCalls = 0;
+    for (const FrameLog::Frame& frame : log.frames) {
+        costs.push_back(frame.micros);
+        allCalls += frame.heapCalls;
+        if (frame.nearCut) continue;
+        ++figures.quietFrames;
+        quietCosts.push_back(frame.micros);
+        quietCalls += frame.heapCalls;
+        if (frame.heapCalls > 0) ++figures.quietFramesAllocating;
+    }
+    figures.frames = long(log.frames.size());
+    figures.median = Percentile(costs, 0.5);
+    figures.p99 = Percentile(costs, 0.99);
+    figures.quietP99 = Percentile(quietCosts, 0.99);
+    figures.quietAllocationsPerFrame = figures.quietFrames ? double(quietCalls) / double(figures.quietFrames) : 0;
+    figures.allAllocationsPerFrame = figures.frames ? double(allCalls) / double(figures.frames) : 0;
+    figures.won = won;
+    return figures;
+}
+
+}  // namespace
+
+int main() {
+    engine::Log::SetStderrEnabled(false);
+    RunLevel3(false);  // warm: first-use tables, the content cache of the process, the page cache
+    // Timing runs without the stack recorder; the median run stands for the level.
+    std::vector<RunFigures> runs;
+    for (int i = 0; i < 5; ++i) runs.push_back(RunLevel3(false));
+    std::sort(runs.begin(), runs.end(), [](const RunFigures& a, const RunFigures& b) { return a.median < b.median; });
+    const RunFigures& run = runs[runs.size() / 2];
+    const RunFigures traced = RunLevel3(true);
+    engine::Log::SetStderrEnabled(true);
+
+    fmt::print("level 3: {} frames to the win ({}), {} without a cut nearby, {} of them allocating\n", run.frames,
+               run.won ? "won" : "NOT WON", run.quietFrames, run.quietFramesAllocating);
+    fmt::print("frame cost: median {:.1f} us, p99 {:.1f} us (p99 of the frames without a cut {:.1f} us); "
+               "heap calls per frame, all frames: {:.2f}\n",
+               run.median, run.p99, run.quietP99, run.allAllocationsPerFrame);
+    bench::PrintFigure("level_frame_median_us", run.median, bench::Goal::AtMost, 16667);
+    bench::PrintFigure("level_frame_p99_over_median", run.median > 0 ? run.p99 / run.median : 0,
+                       bench::Goal::AtMost, 1.5);
+    bench::PrintFigure("level_quiet_frame_allocations", run.quietAllocationsPerFrame, bench::Goal::AtMost, 0);
+    if (stacksUsed > 0) {
+        fmt::print("allocating call stacks in frames without a cut ({} frames of the traced run):\n",
+                   traced.quietFramesAllocating);
+        for (int i = 0; i < stacksUsed; ++i) {
+            fmt::print("-- stack {} ({} calls)\n", i + 1, stacks[i].count);
+            std::fflush(stdout);
+            backtrace_symbols_fd(stacks[i].frames, std::min(stacks[i].depth, 9), 1);
+        }
+    }
+    return 0;
+}
