@@ -4,18 +4,11 @@
 //   Lists:   UpdateManager's walk of the shared update list (the game's way);
 //   Engine:  the engine's own per-component frame call, walking the scene.
 // Each component does the same small piece of work, so only the dispatch differs.
-
-// The counting operator new below pairs with free(); g++ cannot see that the
-// replaced new is malloc-based and warns at every inlined delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "common/figures.h"
+#include "common/heap_calls.h"
 #include "core/mono_cached.h"
 #include "core/update_manager.h"
 #include "platform/log/log.h"
@@ -26,7 +19,6 @@ namespace {
 constexpr int kComponents = 10000;
 
 // Counts every allocation of the process, so a frame can prove it made none.
-std::atomic<long> allocations{0};
 
 float sink = 0;  // the work of every component lands here
 
@@ -123,9 +115,9 @@ void Lists(benchmark::State& state) {
         manager.LateUpdate();
     };
     frame();  // warm
-    const long before = allocations.load();
+    const long before = bench::HeapCalls();
     frame();
-    listFrameAllocations = allocations.load() - before;
+    listFrameAllocations = bench::HeapCalls() - before;
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(sink);
@@ -145,14 +137,6 @@ BENCHMARK(Lists);
 BENCHMARK(Engine);
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 int main(int argc, char** argv) {
     engine::Log::SetStderrEnabled(false);

@@ -16,20 +16,14 @@
 
 #include "app/play_session.h"
 #include "common/figures.h"
+#include "common/heap_calls.h"
 #include "core/observer.h"
 #include "enemies/sliceable_ragdoll_parent.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 #include "progression/game_constants.h"
 
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" void __libc_free(void*);
-
 namespace {
-
-std::atomic<long> heapCalls{0};
 
 // Stacks of allocations in frames that should make none, gathered without
 // allocating: a fixed table of return addresses, filled while `recording`.
@@ -52,7 +46,8 @@ void Record() {
     const int depth = backtrace(frames, kStackDepth);
     bool known = false;
     for (int i = 0; i < stacksUsed && !known; ++i)
-        if (stacks[i].depth == depth && std::memcmp(stacks[i].frames, frames, sizeof(void*) * std::size_t(depth)) == 0) {
+        if (stacks[i].depth == depth &&
+            std::memcmp(stacks[i].frames, frames, sizeof(void*) * std::size_t(depth)) == 0) {
             ++stacks[i].count;
             known = true;
         }
@@ -66,24 +61,6 @@ void Record() {
 }
 
 }  // namespace
-
-// Every allocation of the process passes here, whoever asks for it.
-extern "C" void* malloc(std::size_t size) {
-    heapCalls.fetch_add(1, std::memory_order_relaxed);
-    Record();
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-    heapCalls.fetch_add(1, std::memory_order_relaxed);
-    Record();
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, std::size_t size) {
-    heapCalls.fetch_add(1, std::memory_order_relaxed);
-    Record();
-    return __libc_realloc(block, size);
-}
-extern "C" void free(void* block) { __libc_free(block); }
 
 namespace {
 
@@ -106,12 +83,12 @@ public:
     void BeforeStep() override {
         // A quiet frame so far: record where it allocates (the hook allocates nothing itself).
         recording = recordQuietStacks && int(frames.size()) - lastCutFrame > kCutWindow;
-        heapBefore_ = heapCalls.load(std::memory_order_relaxed);
+        heapBefore_ = bench::HeapCalls();
         start_ = Clock::now();
     }
     void AfterStep() override {
         const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
-        const long calls = heapCalls.load(std::memory_order_relaxed) - heapBefore_;
+        const long calls = bench::HeapCalls() - heapBefore_;
         recording = false;
         frames.push_back({micros, calls, cutThisFrame_});
         cutThisFrame_ = false;
@@ -139,7 +116,8 @@ private:
 double Percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const std::size_t index = std::min(values.size() - 1, std::size_t(share * double(values.size() - 1) + 0.5));
+    const std::size_t index =
+        std::min(values.size() - 1, std::size_t(share * double(values.size() - 1) + 0.5));
     return values[index];
 }
 
@@ -193,7 +171,8 @@ RunFigures RunLevel3(bool recordStacks) {
     figures.median = Percentile(costs, 0.5);
     figures.p99 = Percentile(costs, 0.99);
     figures.quietP99 = Percentile(quietCosts, 0.99);
-    figures.quietAllocationsPerFrame = figures.quietFrames ? double(quietCalls) / double(figures.quietFrames) : 0;
+    figures.quietAllocationsPerFrame =
+        figures.quietFrames ? double(quietCalls) / double(figures.quietFrames) : 0;
     figures.allAllocationsPerFrame = figures.frames ? double(allCalls) / double(figures.frames) : 0;
     figures.won = won;
     return figures;
@@ -202,21 +181,24 @@ RunFigures RunLevel3(bool recordStacks) {
 }  // namespace
 
 int main() {
+    bench::onHeapCall = Record;
     engine::Log::SetStderrEnabled(false);
     RunLevel3(false);  // warm: first-use tables, the content cache of the process, the page cache
     // Timing runs without the stack recorder; the median run stands for the level.
     std::vector<RunFigures> runs;
     for (int i = 0; i < 5; ++i) runs.push_back(RunLevel3(false));
-    std::sort(runs.begin(), runs.end(), [](const RunFigures& a, const RunFigures& b) { return a.median < b.median; });
+    std::sort(runs.begin(), runs.end(),
+              [](const RunFigures& a, const RunFigures& b) { return a.median < b.median; });
     const RunFigures& run = runs[runs.size() / 2];
     const RunFigures traced = RunLevel3(true);
     engine::Log::SetStderrEnabled(true);
 
-    fmt::print("level 3: {} frames to the win ({}), {} without a cut nearby, {} of them allocating\n", run.frames,
-               run.won ? "won" : "NOT WON", run.quietFrames, run.quietFramesAllocating);
-    fmt::print("frame cost: median {:.1f} us, p99 {:.1f} us (p99 of the frames without a cut {:.1f} us); "
-               "heap calls per frame, all frames: {:.2f}\n",
-               run.median, run.p99, run.quietP99, run.allAllocationsPerFrame);
+    fmt::print("level 3: {} frames to the win ({}), {} without a cut nearby, {} of them allocating\n",
+               run.frames, run.won ? "won" : "NOT WON", run.quietFrames, run.quietFramesAllocating);
+    fmt::print(
+        "frame cost: median {:.1f} us, p99 {:.1f} us (p99 of the frames without a cut {:.1f} us); "
+        "heap calls per frame, all frames: {:.2f}\n",
+        run.median, run.p99, run.quietP99, run.allAllocationsPerFrame);
     bench::PrintFigure("level_frame_median_us", run.median, bench::Goal::AtMost, 16667);
     bench::PrintFigure("level_frame_p99_over_median", run.median > 0 ? run.p99 / run.median : 0,
                        bench::Goal::AtMost, 1.5);

@@ -4,39 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "common/figures.h"
+#include "common/heap_calls.h"
 #include "platform/render/mesh_kit.h"
 #include "platform/slicer/mesh_slicer.h"
-
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" void __libc_free(void*);
-
-namespace {
-std::atomic<long> heapCalls{0};
-}
-
-// Every allocation of the process passes here, whoever asks for it.
-extern "C" void* malloc(std::size_t size) {
-    heapCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-    heapCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, std::size_t size) {
-    heapCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(block, size);
-}
-extern "C" void free(void* block) { __libc_free(block); }
 
 namespace {
 
@@ -117,9 +93,9 @@ double HeapCallsPerCut(const Subject& subject) {
     Mesh negative, positive;
     for (int i = 0; i < 3; ++i) slicer.Slice(subject.mesh, subject.plane, negative, positive);
     constexpr int kCuts = 50;
-    const long before = heapCalls.load();
+    const long before = bench::HeapCalls();
     for (int i = 0; i < kCuts; ++i) slicer.Slice(subject.mesh, subject.plane, negative, positive);
-    return double(heapCalls.load() - before) / kCuts;
+    return double(bench::HeapCalls() - before) / kCuts;
 }
 
 }  // namespace
@@ -137,11 +113,12 @@ int main(int argc, char** argv) {
         const bool goal = label.rfind("sphere", 0) == 0;
         const double ratio = results.Ratio("cut/" + label, "baseline/" + label);
         const double heap = HeapCallsPerCut(subject);
-        // The ring is shown for what the tessellator costs; the goals are on the sizes.
-        bench::PrintFigure("cut/baseline ratio, " + label + (goal ? "" : " (no goal)"), ratio,
-                           bench::Goal::AtMost, 3);
-        bench::PrintFigure("heap calls per warm cut, " + label + (goal ? "" : " (no goal)"), heap,
-                           bench::Goal::AtMost, 0);
+        if (!goal) {  // the ring shows what the tessellator costs; the goals are on the sizes
+            fmt::print("{}: cut/baseline ratio {:.3f}, heap calls per warm cut {:.0f}\n", label, ratio, heap);
+            continue;
+        }
+        bench::PrintFigure("cut/baseline ratio, " + label, ratio, bench::Goal::AtMost, 3);
+        bench::PrintFigure("heap calls per warm cut, " + label, heap, bench::Goal::AtMost, 0);
     }
     return 0;
 }

@@ -1,18 +1,14 @@
 // Updating 64,000 float tweens against the plain loop that eases and lerps
 // the same arrays, and the allocations made while tweens update.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "common/figures.h"
+#include "common/heap_calls.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween_engine.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 constexpr int kTweens = 64000;
 constexpr float kDt = 1.0f / 60;
@@ -59,12 +55,12 @@ struct TweenWorld {
 void BM_TweenEngineFloats(benchmark::State& state) {
     TweenWorld w;
     w.tweens.Update(engine::UpdatePhase::Late, kDt, kDt);  // warm: every tween has started
-    const long before = allocations.load();
+    const long before = bench::HeapCalls();
     for (auto _ : state) {
         w.tweens.Update(engine::UpdatePhase::Late, kDt, kDt);
         benchmark::ClobberMemory();
     }
-    state.counters["allocations"] = double(allocations.load() - before);
+    state.counters["allocations"] = double(bench::HeapCalls() - before);
 }
 BENCHMARK(BM_TweenEngineFloats);
 
@@ -91,23 +87,12 @@ BENCHMARK(BM_TweenEngineSetters);
 long AllocationsWhileUpdating() {
     TweenWorld w;
     w.tweens.Update(engine::UpdatePhase::Late, kDt, kDt);
-    const long before = allocations.load();
+    const long before = bench::HeapCalls();
     for (int frame = 0; frame < 100; ++frame) w.tweens.Update(engine::UpdatePhase::Late, kDt, kDt);
-    return allocations.load() - before;
+    return bench::HeapCalls() - before;
 }
 
 }  // namespace
-
-// Replacing the global allocator counts every allocation of the program; g++
-// cannot see that these operators belong together and warns about the pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     const bench::Results results = bench::RunBenchmarks(argc, argv);

@@ -78,19 +78,49 @@ void PlaneAxes(glm::vec3 normal, glm::vec3& u, glm::vec3& v) {
 
 }  // namespace
 
+namespace {
+
+// A source vertex's entry in the remap table: its side in the top two bits,
+// below them its index in that side's piece (or, on the plane, its index in
+// the list of plane vertices, which sit in both pieces).
+constexpr std::uint32_t kSideShift = 30;
+constexpr std::uint32_t kBelowCode = 1, kAboveCode = 2, kPlaneCode = 3;
+constexpr std::uint32_t kIndexMask = (1u << kSideShift) - 1;
+
+/// A source vertex on the plane: it is copied into both pieces.
+struct PlaneVertex {
+    std::uint32_t vertex[2];  ///< its index in the negative and the positive piece
+};
+
+// Per-point flags of the chained section.
+constexpr std::uint8_t kHasIn = 1, kWelded = 2, kVisited = 4;
+
+}  // namespace
+
 struct MeshSlicer::Buffers {
-    // Per source vertex.
-    std::vector<std::int8_t> side;
-    std::vector<std::uint32_t> map[2];       // source vertex to piece vertex, [0] negative, [1] positive
-    std::vector<std::uint32_t> sourceOf[2];  // piece vertex to source vertex, for the side vertices
+    std::vector<std::uint32_t> remap;  // per source vertex, see kSideShift
+    std::vector<PlaneVertex> planeVertices;
+    std::vector<std::uint32_t> runStarts;  // first vertex of each run of source vertices on one side
 
-    std::vector<std::uint32_t> straddling;  // first index of each triangle that meets the plane
+    std::vector<std::uint32_t>
+        straddling;  // first index of each triangle not wholly off the plane on one side
+    std::vector<std::size_t> straddleEnd;  // per submesh: end of its entries in `straddling`
+    std::vector<std::size_t> wholeEnd[2];  // per submesh: indices of whole triangles in each piece
 
+    // Direct path: section points keyed by source edge (or vertex), chained by `next`.
+    detail::FlatTable<std::uint64_t, std::uint32_t, EdgeHash> pointsByEdge;
+    std::vector<std::uint32_t> pointVertex[2];  // a point's vertex in each piece
+    std::vector<std::uint32_t> next;            // the next point round the negative piece's section
+    std::vector<std::uint8_t> pointFlags;
+    std::vector<std::uint32_t> chainStarts;
+
+    // General path: points welded by position, loops built from segments.
     detail::FlatTable<std::uint64_t, EdgeSplit, EdgeHash> edges;
     detail::FlatTable<PositionKey, std::uint32_t, PositionHash> pointsByPosition;
+    std::vector<Segment> segments[2];
+
     std::vector<CutPoint> points;
     std::vector<glm::vec3> pointPositions;
-    std::vector<Segment> segments[2];
 
     // Loop building and caps, reused for each piece.
     std::vector<std::uint32_t> outStart, outOrder, cursor;
@@ -107,40 +137,67 @@ void GrowTo(std::vector<T>& list, std::size_t size) {
     if (list.size() < size) list.resize(size);
 }
 
+/// Bounds of `count` points. The coordinates are taken as one flat list, four
+/// points (twelve floats) at a time, so the loop vectorises.
+void BoundsOf(const glm::vec3* points, std::size_t count, glm::vec3& low, glm::vec3& high) {
+    constexpr int kLanes = 12;
+    low = glm::vec3(std::numeric_limits<float>::max()), high = -low;
+    if (count == 0) return;
+    const float* f = &points[0].x;
+    const std::size_t total = count * 3;
+    float lo[kLanes], hi[kLanes];
+    for (int j = 0; j < kLanes; ++j) lo[j] = std::numeric_limits<float>::max(), hi[j] = -lo[j];
+    std::size_t k = 0;
+    for (; k + kLanes <= total; k += kLanes) {
+        for (int j = 0; j < kLanes; ++j) {
+            lo[j] = std::min(lo[j], f[k + j]);
+            hi[j] = std::max(hi[j], f[k + j]);
+        }
+    }
+    for (int j = 0; k < total; ++k, ++j) {
+        lo[j] = std::min(lo[j], f[k]);
+        hi[j] = std::max(hi[j], f[k]);
+    }
+    for (int j = 0; j < kLanes; ++j) {
+        low[j % 3] = std::min(low[j % 3], lo[j]);
+        high[j % 3] = std::max(high[j % 3], hi[j]);
+    }
+}
+
 /// The writer of one piece during a cut.
 class PieceWriter {
 public:
-    PieceWriter(const Mesh& source, Mesh& mesh, std::vector<std::uint32_t>& map,
+    PieceWriter(const Mesh& source, Mesh& mesh, int index, const MeshSlicer::Buffers& buffers,
                 std::vector<Segment>& segments)
-        : source_(source), mesh_(mesh), map_(map), segments_(segments) {}
+        : source_(source), mesh_(mesh), index_(index), buffers_(buffers), segments_(segments) {}
 
     Mesh& mesh() { return mesh_; }
     std::vector<Segment>& segments() { return segments_; }
 
-    /// The piece's copy of source vertex `i` (copied up front by CopySideVertices).
-    std::uint32_t Vertex(std::uint32_t i) const { return map_[i]; }
+    /// The piece's copy of source vertex `i`, which lies on its side or on the plane.
+    std::uint32_t Vertex(std::uint32_t i) const {
+        const std::uint32_t entry = buffers_.remap[i];
+        if ((entry >> kSideShift) == kPlaneCode)
+            return buffers_.planeVertices[entry & kIndexMask].vertex[index_];
+        return entry & kIndexMask;
+    }
 
-    /// Copies the first `count` vertices of the piece, the source vertices
-    /// listed in `sourceOf` (those on its side or on the plane), and their bounds.
-    void CopySideVertices(const std::vector<std::uint32_t>& sourceOf, std::size_t count) {
-        // Sizes are set, not cleared and regrown, so kept vertices are not zeroed first.
+    /// Sets the vertex count (and every attribute the source has to match; the others empty).
+    /// Growing zeroes only past the previous size, shrinking keeps the capacity.
+    void ResizeVertices(std::size_t count) {
         mesh_.vertices.resize(count);
-        const std::uint32_t* from = sourceOf.data();
-        const glm::vec3* in = source_.vertices.data();
-        glm::vec3* out = mesh_.vertices.data();
-        glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
-        for (std::size_t k = 0; k < count; ++k) {
-            const glm::vec3 p = in[from[k]];
-            out[k] = p;
-            low = glm::min(low, p);
-            high = glm::max(high, p);
-        }
+        Match(source_.normals, mesh_.normals, count);
+        Match(source_.uv, mesh_.uv, count);
+        Match(source_.boneWeights, mesh_.boneWeights, count);
+    }
+
+    /// Remembers how many vertices were copied from the source and their bounds.
+    void SetSideVertices(std::size_t count, glm::vec3 low, glm::vec3 high) {
+        ResizeVertices(count);
         mesh_.bounds = {low, high};
-        Gather(source_.normals, mesh_.normals, from, count);
-        Gather(source_.uv, mesh_.uv, from, count);
-        Gather(source_.boneWeights, mesh_.boneWeights, from, count);
         sideVertices_ = count;
     }
+    std::size_t sideVertices() const { return sideVertices_; }
 
     /// Widens the bounds over the vertices added on the cut.
     void FinishBounds() {
@@ -149,6 +206,15 @@ public:
             mesh_.bounds.max = glm::max(mesh_.bounds.max, mesh_.vertices[k]);
         }
         if (mesh_.vertices.empty()) mesh_.bounds = {};
+    }
+
+    /// Writes vertex `index` (which exists), with the attributes the source has.
+    void SetVertex(std::size_t index, glm::vec3 position, glm::vec3 normal, glm::vec2 uv,
+                   const BoneWeights& weights) {
+        mesh_.vertices[index] = position;
+        if (source_.HasNormals()) mesh_.normals[index] = normal;
+        if (source_.HasUv()) mesh_.uv[index] = uv;
+        if (source_.IsSkinned()) mesh_.boneWeights[index] = weights;
     }
 
     std::uint32_t AddVertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv, const BoneWeights& weights) {
@@ -174,26 +240,22 @@ public:
         return false;
     }
 
-    /// `to` = `from` at the listed vertices; empty when the source lacks the attribute.
-    template <class T>
-    static void Gather(const std::vector<T>& from, std::vector<T>& to, const std::uint32_t* list,
-                       std::size_t count) {
-        if (from.empty()) {
-            to.clear();
-            return;
-        }
-        to.resize(count);
-        const T* in = from.data();
-        T* out = to.data();
-        for (std::size_t k = 0; k < count; ++k) out[k] = in[list[k]];
-    }
-
     void AddSegment(std::uint32_t from, std::uint32_t to) { segments_.push_back({from, to}); }
 
 private:
+    template <class T>
+    static void Match(const std::vector<T>& from, std::vector<T>& to, std::size_t count) {
+        if (from.empty()) {
+            to.clear();
+        } else {
+            to.resize(count);
+        }
+    }
+
     const Mesh& source_;
     Mesh& mesh_;
-    std::vector<std::uint32_t>& map_;
+    int index_;
+    const MeshSlicer::Buffers& buffers_;
     std::vector<Segment>& segments_;
     std::size_t sideVertices_ = 0;
 };
@@ -206,54 +268,11 @@ public:
         : b_(buffers),
           source_(source),
           plane_(plane),
-          pieces_{PieceWriter(source, negative, buffers.map[0], buffers.segments[0]),
-                  PieceWriter(source, positive, buffers.map[1], buffers.segments[1])} {}
+          pieces_{PieceWriter(source, negative, 0, buffers, buffers.segments[0]),
+                  PieceWriter(source, positive, 1, buffers, buffers.segments[1])} {}
 
-    /// Classifies the vertices; false when all lie on one side (a miss).
-    bool Classify() {
-        const std::size_t count = source_.vertices.size();
-        b_.side.resize(count);
-        // Distances below this count as on the plane, so a cut through vertices
-        // does not leave slivers thinner than float precision.
-        const float extent = glm::length(source_.bounds.Size()) + glm::length(source_.bounds.Center());
-        const float tolerance = 1e-6f * std::max(1.0f, extent);
-        planeExtent_ = extent;
-        for (int p = 0; p < 2; ++p) {
-            b_.map[p].resize(count);
-            b_.sourceOf[p].resize(count);
-        }
-        // One pass numbers each piece's vertices too, without branches: every
-        // vertex is written to both lists and counted where it belongs. A map
-        // entry is only read for a vertex of that piece (or on the plane), so
-        // the others need no marker.
-        const glm::vec3* vertices = source_.vertices.data();
-        std::int8_t* sides = b_.side.data();
-        std::uint32_t* map0 = b_.map[0].data();
-        std::uint32_t* map1 = b_.map[1].data();
-        std::uint32_t* list0 = b_.sourceOf[0].data();
-        std::uint32_t* list1 = b_.sourceOf[1].data();
-        const glm::vec3 normal = plane_.normal;
-        const float offset = plane_.distance;
-        std::uint32_t n0 = 0, n1 = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const float d = glm::dot(normal, vertices[i]) - offset;
-            const bool isBelow = d<-tolerance, isAbove = d> tolerance;
-            sides[i] = std::int8_t(int(isAbove) - int(isBelow));
-            map0[i] = n0;
-            list0[n0] = std::uint32_t(i);
-            n0 += !isAbove;
-            map1[i] = n1;
-            list1[n1] = std::uint32_t(i);
-            n1 += !isBelow;
-        }
-        sideCount_[0] = n0;
-        sideCount_[1] = n1;
-        // Some vertex lies off each piece's side: both sides hold one.
-        return n0 < count && n1 < count;
-    }
-
+    /// Sets up both pieces' submesh lists and bind poses.
     void Prepare(std::size_t capSubmesh, std::size_t submeshCount) {
-        const std::size_t triangles = source_.TriangleCount();
         for (int p = 0; p < 2; ++p) {
             b_.segments[p].clear();
             Mesh& mesh = pieces_[p].mesh();
@@ -261,22 +280,52 @@ public:
             mesh.submeshes.resize(submeshCount);
             for (std::size_t s = source_.submeshes.size(); s < submeshCount; ++s) mesh.submeshes[s].clear();
             mesh.bindPoses.assign(source_.bindPoses.begin(), source_.bindPoses.end());
-            pieces_[p].CopySideVertices(b_.sourceOf[p], sideCount_[p]);
         }
-        // A plane crosses about √triangles edges of a closed mesh; start there and grow if needed.
-        const auto expected = std::size_t(std::sqrt(double(triangles))) * 8 + 64;
-        b_.edges.Clear(expected);
-        b_.pointsByPosition.Clear(expected);
-        b_.points.clear();
         capSubmesh_ = capSubmesh;
+    }
+
+    /// Classifies the vertices and copies each into its piece (both, on the
+    /// plane); false when all lie on one side (a miss).
+    bool Classify() {
+        const std::size_t count = source_.vertices.size();
+        // Distances below this count as on the plane, so a cut through vertices
+        // does not leave slivers thinner than float precision.
+        const float extent = glm::length(source_.bounds.Size()) + glm::length(source_.bounds.Center());
+        planeExtent_ = extent;
+        GrowTo(b_.remap, count);
+        const float tolerance = 1e-6f * std::max(1.0f, extent);
+        CopyVertices(tolerance);
+        // Some vertex lies off each piece's side: both sides hold one.
+        return sideCount_[0] < count && sideCount_[1] < count;
     }
 
     /// Splits every triangle; false when an index names no vertex.
     bool SplitTriangles() {
-        for (std::size_t s = 0; s < source_.submeshes.size(); ++s) {
-            const std::size_t straddling = SortTriangles(s);
-            if (straddling == kBadIndex) return false;
-            for (std::size_t k = 0; k < straddling; ++k) {
+        const std::size_t submeshes = source_.submeshes.size();
+        GrowTo(b_.straddling, source_.TriangleCount());
+        GrowTo(b_.straddleEnd, submeshes);
+        for (auto& ends : b_.wholeEnd) GrowTo(ends, submeshes);
+        std::size_t straddling = 0;
+        for (std::size_t s = 0; s < submeshes; ++s) {
+            if (!SortTriangles(s, straddling)) return false;
+            b_.straddleEnd[s] = straddling;
+        }
+        direct_ = SplitDirect();
+        if (direct_) return true;
+        // Faces or edges lying in the plane, or a section that does not chain
+        // up point to point: weld by position and build loops from segments.
+        for (int p = 0; p < 2; ++p) {
+            pieces_[p].ResizeVertices(sideCount_[p]);
+            for (std::size_t s = 0; s < submeshes; ++s)
+                pieces_[p].mesh().submeshes[s].resize(b_.wholeEnd[p][s]);
+        }
+        const std::size_t expected = straddling * 2 + 16;
+        b_.edges.Clear(expected);
+        b_.pointsByPosition.Clear(expected);
+        b_.points.clear();
+        std::size_t k = 0;
+        for (std::size_t s = 0; s < submeshes; ++s) {
+            for (; k < b_.straddleEnd[s]; ++k) {
                 const std::uint32_t* at = source_.submeshes[s].data() + b_.straddling[k];
                 const std::uint32_t tri[3] = {at[0], at[1], at[2]};
                 SplitTriangle(s, tri);
@@ -289,73 +338,418 @@ public:
 
     /// Caps both pieces; returns the number of loops closed.
     std::size_t CapPieces(float uvScale, SliceStats& stats) {
-        b_.pointPositions.resize(b_.points.size());
-        for (std::size_t i = 0; i < b_.points.size(); ++i) b_.pointPositions[i] = b_.points[i].position;
         glm::vec3 u, v;
         PlaneAxes(plane_.normal, u, v);
+        u *= uvScale, v *= uvScale;
+        if (direct_) return CapBothPieces(u, v, stats);
+        b_.pointPositions.resize(b_.points.size());
+        for (std::size_t i = 0; i < b_.points.size(); ++i) b_.pointPositions[i] = b_.points[i].position;
         std::size_t loops = 0;
         for (int p = 0; p < 2; ++p) {
             // The negative piece lies below the plane, so its cap faces along the normal.
             const glm::vec3 outward = p == 0 ? plane_.normal : -plane_.normal;
             loops += BuildLoops(pieces_[p].segments());
-            stats.capTriangles += CapPiece(pieces_[p], outward, u * uvScale, v * uvScale);
+            stats.capTriangles += CapPiece(pieces_[p], outward, u, v);
         }
         return loops;
+    }
+
+    void FinishBounds() {
+        for (PieceWriter& piece : pieces_) piece.FinishBounds();
     }
 
 private:
     PieceWriter& PieceOn(std::int8_t side) { return pieces_[side < 0 ? 0 : 1]; }
 
+    static std::int8_t SideOfEntry(std::uint32_t entry) {
+        const std::uint32_t code = entry >> kSideShift;
+        return std::int8_t(int(code == kAboveCode) - int(code == kBelowCode));
+    }
+    std::int8_t SideOf(std::uint32_t i) const { return SideOfEntry(b_.remap[i]); }
+
+    /// Classifies and numbers the source vertices in one pass without
+    /// branches on the side, noting where the side changes; then copies each
+    /// run of vertices on one side into its piece as a block (meshes keep
+    /// neighbouring vertices together, so the runs are long).
+    void CopyVertices(float tolerance) {
+        const std::size_t count = source_.vertices.size();
+        GrowTo(b_.planeVertices, count);
+        GrowTo(b_.runStarts, count + 1);
+        const glm::vec3* __restrict inPosition = source_.vertices.data();
+        std::uint32_t* __restrict remap = b_.remap.data();
+        std::uint32_t* __restrict runs = b_.runStarts.data();
+        PlaneVertex* __restrict planes = b_.planeVertices.data();
+        const glm::vec3 normal = plane_.normal;
+        const float offset = plane_.distance;
+        std::uint32_t n0 = 0, n1 = 0, onPlane = 0, previous = 0;
+        std::size_t runCount = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const glm::vec3 p = inPosition[i];
+            const float d = normal.x * p.x + normal.y * p.y + normal.z * p.z - offset;
+            const bool isBelow = d<-tolerance, isAbove = d> tolerance;
+            const std::uint32_t code = std::uint32_t(!isAbove) | std::uint32_t(!isBelow) << 1;
+            std::uint32_t entry = code << kSideShift | (isAbove ? n1 : n0);
+            if (code == kPlaneCode) [[unlikely]] {
+                entry = kPlaneCode << kSideShift | onPlane;
+                planes[onPlane++] = {{n0, n1}};
+            }
+            remap[i] = entry;
+            runs[runCount] = std::uint32_t(i);
+            runCount += code != previous;
+            previous = code;
+            n0 += !isAbove;
+            n1 += !isBelow;
+        }
+        runs[runCount] = std::uint32_t(count);
+        pieces_[0].ResizeVertices(n0);
+        pieces_[1].ResizeVertices(n1);
+        for (std::size_t r = 0; r < runCount; ++r) {
+            const std::uint32_t begin = runs[r], end = runs[r + 1];
+            const std::uint32_t entry = remap[begin];
+            const std::uint32_t code = entry >> kSideShift;
+            if (code == kPlaneCode) {
+                for (int p = 0; p < 2; ++p) CopyRun(p, begin, end, planes[entry & kIndexMask].vertex[p]);
+            } else {
+                CopyRun(code == kAboveCode ? 1 : 0, begin, end, entry & kIndexMask);
+            }
+        }
+        for (int p = 0; p < 2; ++p) {
+            glm::vec3 low, high;
+            Mesh& mesh = pieces_[p].mesh();
+            BoundsOf(mesh.vertices.data(), mesh.vertices.size(), low, high);
+            pieces_[p].SetSideVertices(mesh.vertices.size(), low, high);
+        }
+        sideCount_[0] = n0;
+        sideCount_[1] = n1;
+    }
+
+    /// Copies source vertices [begin, end) to piece `p` from vertex `to` on.
+    void CopyRun(int p, std::uint32_t begin, std::uint32_t end, std::uint32_t to) {
+        Mesh& mesh = pieces_[p].mesh();
+        CopyBlock(source_.vertices, mesh.vertices, begin, end, to);
+        CopyBlock(source_.normals, mesh.normals, begin, end, to);
+        CopyBlock(source_.uv, mesh.uv, begin, end, to);
+        CopyBlock(source_.boneWeights, mesh.boneWeights, begin, end, to);
+    }
+
+    template <class T>
+    static void CopyBlock(const std::vector<T>& from, std::vector<T>& to, std::uint32_t begin,
+                          std::uint32_t end, std::uint32_t at) {
+        if (!from.empty()) std::copy(from.data() + begin, from.data() + end, to.data() + at);
+    }
+
     /// Hands the triangles of submesh `s` wholly on one side to that piece and
-    /// lists the rest in `straddling`; returns their count, kBadIndex when an
-    /// index names no vertex. Whole triangles are the vast majority: they go
-    /// straight into the pieces' lists, grown only past the last cut's size.
-    std::size_t SortTriangles(std::size_t s) {
+    /// appends the rest to `straddling` (counting in `n`); false when an index
+    /// names no vertex. Whole triangles are the vast majority: each is written
+    /// to both pieces' lists in place and only its side's count moves on, so
+    /// the loop has no branch on the side.
+    bool SortTriangles(std::size_t s, std::size_t& n) {
         const auto& list = source_.submeshes[s];
         const std::size_t end = list.size() - list.size() % 3;
-        GrowTo(b_.straddling, end / 3);
         const auto count = std::uint32_t(source_.vertices.size());
-        const std::uint32_t* in = list.data();
-        const std::int8_t* sides = b_.side.data();
-        const std::uint32_t* map0 = b_.map[0].data();
-        const std::uint32_t* map1 = b_.map[1].data();
-        std::uint32_t* straddling = b_.straddling.data();
+        const std::uint32_t* __restrict in = list.data();
+        const std::uint32_t* __restrict remap = b_.remap.data();
+        std::uint32_t* __restrict straddling = b_.straddling.data();
         auto& list0 = pieces_[0].mesh().submeshes[s];
         auto& list1 = pieces_[1].mesh().submeshes[s];
-        std::uint32_t* out0 = list0.data();
-        std::uint32_t* out1 = list1.data();
-        std::size_t w0 = 0, w1 = 0, room0 = list0.size(), room1 = list1.size(), n = 0;
-        for (std::size_t t = 0; t < end; t += 3) {
-            const std::uint32_t a = in[t], b = in[t + 1], c = in[t + 2];
-            if (std::max(std::max(a, b), c) >= count) [[unlikely]]
-                return kBadIndex;
-            const int sum = sides[a] + sides[b] + sides[c];
-            if (sum == -3) {
-                if (w0 + 3 > room0) [[unlikely]]
-                    out0 = Grow(list0, room0);
-                out0[w0] = map0[a], out0[w0 + 1] = map0[b], out0[w0 + 2] = map0[c];
-                w0 += 3;
-            } else if (sum == 3) {
-                if (w1 + 3 > room1) [[unlikely]]
-                    out1 = Grow(list1, room1);
-                out1[w1] = map1[a], out1[w1 + 1] = map1[b], out1[w1 + 2] = map1[c];
-                w1 += 3;
-            } else {
-                straddling[n++] = std::uint32_t(t);
+        std::size_t w0 = 0, w1 = 0, room0 = list0.size(), room1 = list1.size(), k = n;
+        std::size_t t = 0;
+        while (t < end) {
+            const std::size_t chunk = std::min({(end - t) / 3, (room0 - w0) / 3, (room1 - w1) / 3});
+            if (chunk == 0) {
+                if (room0 - w0 < 3) Grow(list0, room0);
+                if (room1 - w1 < 3) Grow(list1, room1);
+                continue;
+            }
+            std::uint32_t* __restrict out0 = list0.data();
+            std::uint32_t* __restrict out1 = list1.data();
+            for (const std::size_t stop = t + chunk * 3; t < stop; t += 3) {
+                const std::uint32_t a = in[t], b = in[t + 1], c = in[t + 2];
+                if (std::max(std::max(a, b), c) >= count) [[unlikely]]
+                    return false;
+                const std::uint32_t ea = remap[a], eb = remap[b], ec = remap[c];
+                const std::uint32_t code = (ea | eb | ec) >> kSideShift;
+                const std::uint32_t va = ea & kIndexMask, vb = eb & kIndexMask, vc = ec & kIndexMask;
+                out0[w0] = va, out0[w0 + 1] = vb, out0[w0 + 2] = vc;
+                out1[w1] = va, out1[w1 + 1] = vb, out1[w1 + 2] = vc;
+                w0 += code == kBelowCode ? 3 : 0;
+                w1 += code == kAboveCode ? 3 : 0;
+                straddling[k] = std::uint32_t(t);
+                k += code == kPlaneCode;
             }
         }
         // Shrinking keeps the capacity, and the size tells the next cut how far it may write.
         list0.resize(w0);
         list1.resize(w1);
-        return n;
+        b_.wholeEnd[0][s] = w0;
+        b_.wholeEnd[1][s] = w1;
+        n = k;
+        return true;
     }
 
     /// Makes `list` (of `room` indices) longer for the loop writing into it.
-    static std::uint32_t* Grow(std::vector<std::uint32_t>& list, std::size_t& room) {
+    static void Grow(std::vector<std::uint32_t>& list, std::size_t& room) {
         list.resize(list.size() * 3 / 2 + 48);
         room = list.size();
-        return list.data();
     }
+
+    // ---- Direct path: every straddling triangle crosses the plane (or only
+    // touches it at one vertex). Each new point is keyed by its source edge, each
+    // split triangle gives one segment of the section, and the segments chain
+    // through those keys; the positive piece's section is the negative's reversed.
+
+    /// Splits the straddling triangles; false (nothing kept) when some face or
+    /// edge lies in the plane or the section does not chain up, which the
+    /// general path handles.
+    bool SplitDirect() {
+        const std::size_t submeshes = source_.submeshes.size();
+        const std::size_t total = submeshes ? b_.straddleEnd[submeshes - 1] : 0;
+        {
+            std::size_t k = 0;
+            for (std::size_t s = 0; s < submeshes; ++s) {
+                const std::uint32_t* list = source_.submeshes[s].data();
+                for (; k < b_.straddleEnd[s]; ++k) {
+                    const std::uint32_t* tri = list + b_.straddling[k];
+                    const int onPlane = int(b_.remap[tri[0]] >> kSideShift == kPlaneCode) +
+                                        int(b_.remap[tri[1]] >> kSideShift == kPlaneCode) +
+                                        int(b_.remap[tri[2]] >> kSideShift == kPlaneCode);
+                    if (onPlane >= 2) return false;
+                }
+            }
+        }
+        // Each triangle adds at most two points on edges and one at a vertex,
+        // and at most two triangles to each piece.
+        const std::size_t maxPoints = total * 3 + 1;
+        b_.pointsByEdge.Clear(maxPoints);
+        GrowTo(b_.points, maxPoints);
+        GrowTo(b_.next, maxPoints);
+        GrowTo(b_.pointFlags, maxPoints);
+        for (auto& vertices : b_.pointVertex) GrowTo(vertices, maxPoints);
+        pointCount_ = 0;
+        splitCount_ = 0;
+        chainFault_ = false;
+        for (int p = 0; p < 2; ++p) pieces_[p].ResizeVertices(sideCount_[p] + 2 * total);
+        std::size_t k = 0;
+        for (std::size_t s = 0; s < submeshes; ++s) {
+            const std::size_t first = k;
+            for (int p = 0; p < 2; ++p) {
+                auto& list = pieces_[p].mesh().submeshes[s];
+                written_[p] = b_.wholeEnd[p][s];
+                list.resize(written_[p] + 6 * (b_.straddleEnd[s] - first));
+                out_[p] = list.data();
+            }
+            const std::uint32_t* list = source_.submeshes[s].data();
+            for (; k < b_.straddleEnd[s]; ++k) SplitDirectTriangle(list + b_.straddling[k]);
+            for (int p = 0; p < 2; ++p) pieces_[p].mesh().submeshes[s].resize(written_[p]);
+        }
+        for (int p = 0; p < 2; ++p) pieces_[p].ResizeVertices(sideCount_[p] + splitCount_);
+        if (!chainFault_ && WeldChainEnds() && ChainLoops()) return true;
+        return false;
+    }
+
+    void SplitDirectTriangle(const std::uint32_t* tri) {
+        const std::uint32_t codes[3] = {b_.remap[tri[0]] >> kSideShift, b_.remap[tri[1]] >> kSideShift,
+                                        b_.remap[tri[2]] >> kSideShift};
+        // Rotate so that the vertex on the plane (or the lone one) comes first;
+        // rotation keeps the winding.
+        int first;
+        if (codes[0] == kPlaneCode || codes[1] == kPlaneCode || codes[2] == kPlaneCode) {
+            first = codes[0] == kPlaneCode ? 0 : codes[1] == kPlaneCode ? 1 : 2;
+        } else {
+            first = codes[0] == codes[1] ? 2 : codes[0] == codes[2] ? 1 : 0;
+        }
+        const std::uint32_t a = tri[first], b = tri[(first + 1) % 3], c = tri[(first + 2) % 3];
+        const std::uint32_t ca = codes[first], cb = codes[(first + 1) % 3], cc = codes[(first + 2) % 3];
+        if (ca == kPlaneCode) {
+            const int pb = int(cb == kAboveCode), pc = int(cc == kAboveCode);
+            if (pb == pc) {
+                // Touching the plane at one vertex only: whole on the other side.
+                Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), pieces_[pb].Vertex(c));
+                return;
+            }
+            // a on the plane, b and c apart: two triangles meeting at p on bc.
+            const std::uint32_t p = EdgePoint(b, c), pa = VertexPoint(a);
+            Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), b_.pointVertex[pb][p]);
+            Emit(pc, pieces_[pc].Vertex(a), b_.pointVertex[pc][p], pieces_[pc].Vertex(c));
+            if (pb == 0) {
+                Link(p, pa);
+            } else {
+                Link(pa, p);
+            }
+            return;
+        }
+        // a alone on its side: a triangle there, a quad on the other.
+        const int lone = int(ca == kAboveCode), rest = 1 - lone;
+        const std::uint32_t p = EdgePoint(a, b), q = EdgePoint(c, a);
+        Emit(lone, pieces_[lone].Vertex(a), b_.pointVertex[lone][p], b_.pointVertex[lone][q]);
+        const std::uint32_t rp = b_.pointVertex[rest][p], rq = b_.pointVertex[rest][q];
+        const std::uint32_t rb = pieces_[rest].Vertex(b), rc = pieces_[rest].Vertex(c);
+        Emit(rest, rp, rb, rc);
+        Emit(rest, rp, rc, rq);
+        if (lone == 0) {
+            Link(p, q);
+        } else {
+            Link(q, p);
+        }
+    }
+
+    /// Writes a triangle into the room made for piece `p`'s current submesh.
+    void Emit(int p, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        std::uint32_t* out = out_[p] + written_[p];
+        out[0] = a, out[1] = b, out[2] = c;
+        written_[p] += 3;
+    }
+
+    std::uint32_t NewPoint(glm::vec3 position, const BoneWeights& weights) {
+        const std::uint32_t id = pointCount_++;
+        b_.points[id] = {position, weights};
+        b_.next[id] = kNone;
+        b_.pointFlags[id] = 0;
+        return id;
+    }
+
+    /// The point where edge (a, b) meets the plane (a and b on opposite sides);
+    /// the first lookup makes its vertex in both pieces.
+    std::uint32_t EdgePoint(std::uint32_t a, std::uint32_t b) {
+        const std::uint64_t key = a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
+        bool inserted = false;
+        std::uint32_t& id = b_.pointsByEdge.FindOrInsert(key, inserted);
+        if (!inserted) return id;
+        glm::vec3 position, normal;
+        glm::vec2 uv;
+        BoneWeights weights;
+        Interpolate(a, b, position, normal, uv, weights);
+        id = NewPoint(position, weights);
+        const std::uint32_t split = splitCount_++;
+        for (int p = 0; p < 2; ++p) {
+            const std::uint32_t vertex = sideCount_[p] + split;
+            b_.pointVertex[p][id] = vertex;
+            pieces_[p].SetVertex(vertex, position, normal, uv, weights);
+        }
+        return id;
+    }
+
+    /// The point at source vertex `i`, which lies on the plane.
+    std::uint32_t VertexPoint(std::uint32_t i) {
+        bool inserted = false;
+        std::uint32_t& id = b_.pointsByEdge.FindOrInsert(std::uint64_t(i) << 32 | i, inserted);
+        if (!inserted) return id;
+        id = NewPoint(source_.vertices[i], source_.IsSkinned() ? source_.boneWeights[i] : BoneWeights{});
+        for (int p = 0; p < 2; ++p) b_.pointVertex[p][id] = pieces_[p].Vertex(i);
+        return id;
+    }
+
+    /// Records the negative piece's section edge from → to; a point with two
+    /// ways on (or in) is not a simple loop.
+    void Link(std::uint32_t from, std::uint32_t to) {
+        if (b_.next[from] != kNone || (b_.pointFlags[to] & kHasIn)) {
+            chainFault_ = true;
+            return;
+        }
+        b_.next[from] = to;
+        b_.pointFlags[to] |= kHasIn;
+    }
+
+    /// Joins chains that end where another starts at the same position: a seam
+    /// of split vertices (for hard edges or texture coordinates) crosses the
+    /// section there. False when some end finds no start.
+    bool WeldChainEnds() {
+        b_.chainStarts.clear();
+        for (std::uint32_t id = 0; id < pointCount_; ++id)
+            if (!(b_.pointFlags[id] & kHasIn)) b_.chainStarts.push_back(id);
+        if (b_.chainStarts.empty()) return true;
+        b_.pointsByPosition.Clear(b_.chainStarts.size());
+        for (std::uint32_t id : b_.chainStarts) {
+            bool inserted = false;
+            std::uint32_t& start = b_.pointsByPosition.FindOrInsert(KeyOf(b_.points[id].position), inserted);
+            if (!inserted) return false;  // two chains start at one place: a pinch
+            start = id;
+        }
+        std::size_t welded = 0;
+        for (std::uint32_t id = 0; id < pointCount_; ++id) {
+            if (b_.next[id] != kNone) continue;
+            bool inserted = false;
+            std::uint32_t& start = b_.pointsByPosition.FindOrInsert(KeyOf(b_.points[id].position), inserted);
+            if (inserted || start == kNone || start == id) return false;
+            // The end takes the start's place in the chain.
+            b_.next[id] = b_.next[start];
+            b_.pointFlags[start] |= kWelded;
+            start = kNone;
+            ++welded;
+        }
+        return welded == b_.chainStarts.size();
+    }
+
+    /// Walks the chains into loops in `loopIndices` / `loopStarts` (in the
+    /// negative piece's winding); false when a walk runs off.
+    bool ChainLoops() {
+        b_.loopIndices.clear();
+        b_.loopStarts.clear();
+        b_.loopStarts.push_back(0);
+        for (std::uint32_t id = 0; id < pointCount_; ++id) {
+            if (b_.pointFlags[id] & (kWelded | kVisited)) continue;
+            const auto loopBegin = std::uint32_t(b_.loopIndices.size());
+            std::uint32_t at = id;
+            do {
+                if (at == kNone || (b_.pointFlags[at] & (kWelded | kVisited))) return false;
+                b_.pointFlags[at] |= kVisited;
+                b_.loopIndices.push_back(at);
+                at = b_.next[at];
+            } while (at != id);
+            if (b_.loopIndices.size() - loopBegin < 3) {
+                b_.loopIndices.resize(loopBegin);
+            } else {
+                b_.loopStarts.push_back(std::uint32_t(b_.loopIndices.size()));
+            }
+        }
+        return true;
+    }
+
+    /// Caps both pieces from the negative piece's loops: the positive piece
+    /// gets the same triangles turned over.
+    std::size_t CapBothPieces(glm::vec3 u, glm::vec3 v, SliceStats& stats) {
+        const std::size_t loops = b_.loopStarts.size() - 1;
+        if (loops == 0) return 0;
+        b_.pointPositions.resize(pointCount_);
+        for (std::uint32_t i = 0; i < pointCount_; ++i) b_.pointPositions[i] = b_.points[i].position;
+        const glm::vec3 normal = plane_.normal;
+        std::size_t apex = 0;
+        float winding = 0.0f;
+        if (loops == 1 && FindConvexFan(normal, apex, winding)) {
+            stats.capTriangles += FanCap(pieces_[0], normal, u, v, apex, winding < 0.0f);
+            stats.capTriangles += FanCap(pieces_[1], -normal, u, v, apex, winding > 0.0f);
+            return 2 * loops;
+        }
+        bool flip = false;
+        if (!Tessellate(normal, flip)) return 2 * loops;
+        stats.capTriangles += EmitCap(pieces_[0], normal, u, v, flip);
+        stats.capTriangles += EmitCap(pieces_[1], -normal, u, v, !flip);
+        return 2 * loops;
+    }
+
+    /// Interpolates the attributes where edge (a, b) meets the plane; a and b lie on opposite sides.
+    void Interpolate(std::uint32_t a, std::uint32_t b, glm::vec3& position, glm::vec3& normal, glm::vec2& uv,
+                     BoneWeights& weights) const {
+        // Both faces sharing an edge split it from the same end, so their new
+        // points come out bit for bit the same.
+        if (Before(source_.vertices[b], source_.vertices[a])) std::swap(a, b);
+        // Off the plane on both ends, so the distances need no snapping.
+        const float da = plane_.SignedDistance(source_.vertices[a]),
+                    db = plane_.SignedDistance(source_.vertices[b]);
+        const float t = da / (da - db);
+        position = source_.vertices[a] + (source_.vertices[b] - source_.vertices[a]) * t;
+        normal = glm::vec3(0.0f);
+        if (source_.HasNormals()) {
+            normal = source_.normals[a] * (1.0f - t) + source_.normals[b] * t;
+            const float length = glm::length(normal);
+            normal = length > 1e-12f ? normal / length : source_.normals[a];
+        }
+        uv = source_.HasUv() ? source_.uv[a] * (1.0f - t) + source_.uv[b] * t : glm::vec2(0.0f);
+        weights = source_.IsSkinned() ? BoneWeights::Mix(source_.boneWeights[a], source_.boneWeights[b], t)
+                                      : BoneWeights{};
+    }
+
+    // ---- General path.
 
     std::uint32_t PointAt(glm::vec3 position, const BoneWeights& weights) {
         bool inserted = false;
@@ -380,23 +774,10 @@ private:
         bool inserted = false;
         EdgeSplit& split = b_.edges.FindOrInsert(key, inserted);
         if (!inserted) return split;
-        if (Before(source_.vertices[b], source_.vertices[a])) std::swap(a, b);
-        // Off the plane on both ends, so the distances need no snapping.
-        const float da = plane_.SignedDistance(source_.vertices[a]),
-                    db = plane_.SignedDistance(source_.vertices[b]);
-        const float t = da / (da - db);
-        const glm::vec3 position = source_.vertices[a] + (source_.vertices[b] - source_.vertices[a]) * t;
-        glm::vec3 normal(0.0f);
-        if (source_.HasNormals()) {
-            normal = source_.normals[a] * (1.0f - t) + source_.normals[b] * t;
-            const float length = glm::length(normal);
-            normal = length > 1e-12f ? normal / length : source_.normals[a];
-        }
-        const glm::vec2 uv =
-            source_.HasUv() ? source_.uv[a] * (1.0f - t) + source_.uv[b] * t : glm::vec2(0.0f);
-        const BoneWeights weights = source_.IsSkinned()
-                                        ? BoneWeights::Mix(source_.boneWeights[a], source_.boneWeights[b], t)
-                                        : BoneWeights{};
+        glm::vec3 position, normal;
+        glm::vec2 uv;
+        BoneWeights weights;
+        Interpolate(a, b, position, normal, uv, weights);
         split.negative = pieces_[0].AddVertex(position, normal, uv, weights);
         split.positive = pieces_[1].AddVertex(position, normal, uv, weights);
         split.point = PointAt(position, weights);
@@ -408,7 +789,7 @@ private:
     }
 
     void SplitTriangle(std::size_t submesh, const std::uint32_t (&tri)[3]) {
-        const std::int8_t sides[3] = {b_.side[tri[0]], b_.side[tri[1]], b_.side[tri[2]]};
+        const std::int8_t sides[3] = {SideOf(tri[0]), SideOf(tri[1]), SideOf(tri[2])};
         int below = 0, above = 0;
         for (std::int8_t side : sides) below += side<0, above += side> 0;
         if (below == 0 && above == 0) return Coplanar(submesh, tri);
@@ -447,7 +828,6 @@ private:
         rest.Triangle(submesh, rp, rc, rq);
         lone.AddSegment(p.point, q.point);
         rest.AddSegment(q.point, p.point);
-        (void)sc;
     }
 
     void Whole(std::size_t submesh, const std::uint32_t (&tri)[3], const std::int8_t (&sides)[3],
@@ -575,22 +955,24 @@ private:
                        bool flip) {
         const auto& loop = b_.loopIndices;
         const std::size_t n = loop.size();
-        const auto base = std::uint32_t(piece.mesh().vertices.size());
+        Mesh& mesh = piece.mesh();
+        const auto base = std::uint32_t(mesh.vertices.size());
+        piece.ResizeVertices(base + n);
         for (std::size_t k = 0; k < n; ++k) {
             const CutPoint& point = b_.points[loop[k]];
-            piece.AddVertex(point.position, outward,
+            piece.SetVertex(base + k, point.position, outward,
                             {glm::dot(point.position, u), glm::dot(point.position, v)}, point.weights);
         }
+        auto& list = mesh.submeshes[capSubmesh_];
+        const std::size_t begin = list.size();
+        list.resize(begin + 3 * (n - 2));
+        std::uint32_t* out = list.data() + begin;
         const std::uint32_t first = base + std::uint32_t(apex);
         std::size_t k = apex + 1 < n ? apex + 1 : 0;
-        for (std::size_t t = 0; t + 2 < n; ++t) {
+        for (std::size_t t = 0; t + 2 < n; ++t, out += 3) {
             const std::size_t next = k + 1 < n ? k + 1 : 0;
             const std::uint32_t b = base + std::uint32_t(k), c = base + std::uint32_t(next);
-            if (flip) {
-                piece.Triangle(capSubmesh_, first, c, b);
-            } else {
-                piece.Triangle(capSubmesh_, first, b, c);
-            }
+            out[0] = first, out[1] = flip ? c : b, out[2] = flip ? b : c;
             k = next;
         }
         return n - 2;
@@ -611,30 +993,45 @@ private:
         float winding = 0.0f;
         if (b_.loopStarts.size() == 2 && FindConvexFan(outward, apex, winding))
             return FanCap(piece, outward, u, v, apex, winding < 0.0f);
+        bool flip = false;
+        if (!Tessellate(outward, flip)) return 0;
+        return EmitCap(piece, outward, u, v, flip);
+    }
+
+    glm::vec3 CapPointPosition(std::uint32_t id) const {
+        const std::size_t pointCount = b_.pointPositions.size();
+        return id < pointCount ? b_.pointPositions[id] : b_.tessellator.added()[id - pointCount].position;
+    }
+
+    /// Fills the loops into `capTriangles`; `flip` tells whether they face
+    /// against `outward`. False when the tessellator fails.
+    bool Tessellate(glm::vec3 outward, bool& flip) {
         b_.capTriangles.clear();
         if (!b_.tessellator.Fill(b_.pointPositions, b_.loopIndices, b_.loopStarts, outward, b_.capTriangles))
-            return 0;
-        const auto& added = b_.tessellator.added();
-        const std::size_t pointCount = b_.points.size();
-        auto positionOf = [&](std::uint32_t id) {
-            return id < pointCount ? b_.points[id].position : added[id - pointCount].position;
-        };
+            return false;
         // The tessellator winds all triangles of a polygon alike; turn them all
         // if they face into the piece.
         float facing = 0.0f;
         for (std::size_t t = 0; t + 2 < b_.capTriangles.size(); t += 3) {
-            const glm::vec3 a = positionOf(b_.capTriangles[t]);
-            facing += glm::dot(
-                glm::cross(positionOf(b_.capTriangles[t + 1]) - a, positionOf(b_.capTriangles[t + 2]) - a),
-                outward);
+            const glm::vec3 a = CapPointPosition(b_.capTriangles[t]);
+            facing += glm::dot(glm::cross(CapPointPosition(b_.capTriangles[t + 1]) - a,
+                                          CapPointPosition(b_.capTriangles[t + 2]) - a),
+                               outward);
         }
-        const bool flip = facing < 0.0f;
+        flip = facing < 0.0f;
+        return true;
+    }
+
+    /// Adds the tessellated cap to `piece`: a vertex per point used, facing `outward`.
+    std::size_t EmitCap(PieceWriter& piece, glm::vec3 outward, glm::vec3 u, glm::vec3 v, bool flip) {
+        const auto& added = b_.tessellator.added();
+        const std::size_t pointCount = b_.pointPositions.size();
         b_.capVertexOf.assign(pointCount + added.size(), kNone);
         auto capVertex = [&](std::uint32_t id) {
             std::uint32_t& vertex = b_.capVertexOf[id];
             if (vertex == kNone) {
                 const std::uint32_t like = id < pointCount ? id : added[id - pointCount].like;
-                const glm::vec3 position = positionOf(id);
+                const glm::vec3 position = CapPointPosition(id);
                 vertex = piece.AddVertex(position, outward, {glm::dot(position, u), glm::dot(position, v)},
                                          b_.points[like].weights);
             }
@@ -654,15 +1051,15 @@ private:
     const Mesh& source_;
     const SlicePlane& plane_;
     PieceWriter pieces_[2];
-    static constexpr std::size_t kBadIndex = ~std::size_t(0);
     std::size_t capSubmesh_ = 0;
     float planeExtent_ = 1.0f;             // units: size of the source, for tolerances
     std::uint32_t sideCount_[2] = {0, 0};  // source vertices on each piece's side (or on the plane)
-
-public:
-    void FinishBounds() {
-        for (PieceWriter& piece : pieces_) piece.FinishBounds();
-    }
+    bool direct_ = false;                  // the section was chained by edge keys
+    // Direct path state.
+    std::uint32_t pointCount_ = 0, splitCount_ = 0;
+    bool chainFault_ = false;
+    std::uint32_t* out_[2] = {nullptr, nullptr};  // the current submesh's list in each piece
+    std::size_t written_[2] = {0, 0};             // indices written there
 };
 
 }  // namespace
@@ -672,9 +1069,11 @@ MeshSlicer::~MeshSlicer() = default;
 
 void MeshSlicer::Reserve(std::size_t vertices, std::size_t triangles) {
     Buffers& b = *buffers_;
-    b.side.reserve(vertices);
-    for (auto& map : b.map) map.reserve(vertices);
+    b.remap.reserve(vertices);
+    b.straddling.reserve(triangles);
+    // A plane crosses about √triangles edges of a closed mesh.
     const auto section = std::size_t(std::sqrt(double(triangles))) * 8 + 64;
+    b.pointsByEdge.Clear(section);
     b.edges.Clear(section);
     b.pointsByPosition.Clear(section);
     b.points.reserve(section);
@@ -696,12 +1095,14 @@ SliceOutcome MeshSlicer::Slice(const Mesh& source, const SlicePlane& plane, Mesh
         (source.HasUv() && source.uv.size() != count) ||
         (source.IsSkinned() && source.boneWeights.size() != count))
         return refuse(SliceOutcome::InvalidMesh);
+    // The remap table keeps a vertex index in 30 bits.
+    if (count > (std::size_t(1) << 30)) return refuse(SliceOutcome::InvalidMesh);
     Cut cut(*buffers_, source, plane, negative, positive);
-    if (!cut.Classify()) return refuse(SliceOutcome::Missed);
     const bool appendCap =
         options.capSubmesh < 0 || std::size_t(options.capSubmesh) >= source.submeshes.size();
     const std::size_t capSubmesh = appendCap ? source.submeshes.size() : std::size_t(options.capSubmesh);
     cut.Prepare(capSubmesh, source.submeshes.size() + (appendCap ? 1 : 0));
+    if (!cut.Classify()) return refuse(SliceOutcome::Missed);
     if (!cut.SplitTriangles()) return refuse(SliceOutcome::InvalidMesh);
     if (!cut.BothPiecesHaveTriangles()) return refuse(SliceOutcome::Missed);
     stats_.capLoops = cut.CapPieces(options.capUvScale, stats_);
