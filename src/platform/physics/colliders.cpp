@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -14,6 +15,21 @@
 
 namespace engine {
 
+namespace detail {
+
+RigidBody* RigidBodyInParent(const GameObject& object) {
+    // Only a component named RigidBody can be one, as nothing derives from it;
+    // the name is a virtual call, where a failed dynamic_cast walks type names.
+    static_assert(std::is_final_v<RigidBody>);
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        for (const auto& component : t->gameObject().components())
+            if (component->TypeName() == "RigidBody")
+                if (auto* body = dynamic_cast<RigidBody*>(component.get())) return body;
+    return nullptr;
+}
+
+}  // namespace detail
+
 GameObject& Collision::gameObject() const { return collider->gameObject(); }
 Transform& Collision::transform() const { return collider->transform(); }
 
@@ -21,7 +37,7 @@ RigidBody* Collider::attachedRigidbody() const {
     // The enabled body of the collider's own object is known without a walk up
     // the hierarchy; contact delivery asks this for every event.
     if (link_.record && link_.record->entry && link_.record->entry->body) return link_.record->entry->body;
-    return gameObject().GetComponentInParent<RigidBody>();
+    return detail::RigidBodyInParent(gameObject());
 }
 
 void Collider::OnEnable() {

@@ -43,22 +43,60 @@ void BroadcastFor(Collider& collider, const char* what, Call call) {
         Broadcast(body->gameObject(), what, call);
 }
 
-glm::vec3 VelocityOf(Collider& collider) {
-    RigidBody* body = collider.attachedRigidbody();
+glm::vec3 VelocityOf(const RigidBody* body) {
     return body && body->isActiveAndEnabled() ? body->velocity() : glm::vec3(0.0f);
 }
 
 }  // namespace
 
 void ContactTracker::Reserve(std::size_t pairs) {
+    pairs_.reserve(pairs);
+    free_.reserve(pairs);
     touching_.reserve(pairs);
-    current_.reserve(pairs);
+    touchingKeys_.reserve(pairs);
+    found_.reserve(pairs);
+    merged_.reserve(pairs);
+    mergedKeys_.reserve(pairs);
     events_.reserve(pairs * 2);
     pendingExits_.reserve(pairs);
 }
 
+std::uint32_t ContactTracker::SlotFor(ColliderRecord& a, ColliderRecord& b, std::uint64_t key) {
+    // Pairs that touched last step are the usual case: a binary search of their keys.
+    auto at = std::lower_bound(touchingKeys_.begin(), touchingKeys_.end(), key);
+    if (at != touchingKeys_.end() && *at == key) return touching_[std::size_t(at - touchingKeys_.begin())];
+    // Few pairs start per step; several manifolds of one (compound children) find its slot here.
+    for (std::uint32_t slot : found_)
+        if (pairs_[slot].key == key) return slot;
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = std::uint32_t(pairs_.size());
+        pairs_.emplace_back();
+    }
+    Pair& pair = pairs_[slot];
+    pair.key = key;
+    pair.a = &a;
+    pair.b = &b;
+    pair.seenStep = 0;
+    pair.count = 0;
+    found_.push_back(slot);
+    return slot;
+}
+
+void ContactTracker::Release(std::uint32_t slot) {
+    // Its contacts stay readable until the next Collect, which alone reuses slots.
+    pairs_[slot].a = pairs_[slot].b = nullptr;
+    free_.push_back(slot);
+}
+
 void ContactTracker::Collect(btCollisionDispatcher& dispatcher, float touchDistance) {
-    current_.clear();
+    // Events not delivered are dropped, as before; none may point at a slot reused below.
+    events_.clear();
+    ++step_;
+    found_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -68,11 +106,14 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher, float touchDista
         ColliderRecord* recordA = ResolveCollider(manifold->getBody0(), first.m_index0);
         ColliderRecord* recordB = ResolveCollider(manifold->getBody1(), first.m_index1);
         if (!recordA || !recordB || recordA == recordB) continue;
-        bool swapped = recordA->id > recordB->id;
-        Pair pair{};
-        pair.a = swapped ? recordB : recordA;
-        pair.b = swapped ? recordA : recordB;
-        pair.key = KeyOf(*pair.a, *pair.b);
+        const bool swapped = recordA->id > recordB->id;
+        ColliderRecord& lower = swapped ? *recordB : *recordA;
+        ColliderRecord& higher = swapped ? *recordA : *recordB;
+        Pair& pair = pairs_[SlotFor(lower, higher, KeyOf(lower, higher))];
+        if (pair.seenStep != step_) {
+            pair.seenStep = step_;
+            pair.count = 0;
+        }
         for (int p = 0; p < points && pair.count < Collision::kMaxContacts; ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             if (point.getDistance() > touchDistance) continue;
@@ -85,56 +126,64 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher, float touchDista
             contact.normalOnB = swapped ? -normal : normal;
             contact.distance = float(point.getDistance());
         }
-        if (pair.count > 0) current_.push_back(pair);
     }
-    std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    // Several manifolds of one pair (compound children) become one pair.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < current_.size(); ++i) {
-        if (kept > 0 && current_[kept - 1].key == current_[i].key) {
-            Pair& into = current_[kept - 1];
-            for (int c = 0; c < current_[i].count && into.count < Collision::kMaxContacts; ++c)
-                into.contacts[into.count++] = current_[i].contacts[c];
-        } else {
-            current_[kept++] = current_[i];
-        }
-    }
-    current_.resize(kept);
+    std::sort(found_.begin(), found_.end(),
+              [this](std::uint32_t x, std::uint32_t y) { return pairs_[x].key < pairs_[y].key; });
 
-    events_.clear();
     events_.insert(events_.end(), pendingExits_.begin(), pendingExits_.end());
     pendingExits_.clear();
-    std::size_t before = 0, now = 0;
-    while (before < touching_.size() || now < current_.size()) {
-        if (now == current_.size() ||
-            (before < touching_.size() && touching_[before].key < current_[now].key)) {
-            Queue(events_, Phase::Exit, touching_[before++]);
-        } else if (before == touching_.size() || current_[now].key < touching_[before].key) {
-            Queue(events_, Phase::Enter, current_[now++]);
+    // Both lists are in key order: one merge gives enter / stay / exit in key order.
+    merged_.clear();
+    mergedKeys_.clear();
+    auto touchingNow = [this](std::uint32_t slot) {
+        return pairs_[slot].seenStep == step_ && pairs_[slot].count > 0;
+    };
+    auto keep = [this](std::uint32_t slot) {
+        merged_.push_back(slot);
+        mergedKeys_.push_back(pairs_[slot].key);
+    };
+    std::size_t before = 0, fresh = 0;
+    while (before < touching_.size() || fresh < found_.size()) {
+        const bool takeOld = fresh == found_.size() ||
+                             (before < touching_.size() && touchingKeys_[before] < pairs_[found_[fresh]].key);
+        const std::uint32_t slot = takeOld ? touching_[before++] : found_[fresh++];
+        if (touchingNow(slot)) {
+            Queue(events_, takeOld ? Phase::Stay : Phase::Enter, slot);
+            keep(slot);
         } else {
-            Queue(events_, Phase::Stay, current_[now++]);
-            ++before;
+            if (takeOld) Queue(events_, Phase::Exit, slot);
+            Release(slot);
         }
     }
-    touching_.swap(current_);
+    touching_.swap(merged_);
+    touchingKeys_.swap(mergedKeys_);
 }
 
-void ContactTracker::Queue(std::vector<Event>& into, Phase phase, const Pair& pair) {
+void ContactTracker::Queue(std::vector<Event>& into, Phase phase, std::uint32_t slot) {
+    const Pair& pair = pairs_[slot];
     Event event;
     event.phase = phase;
     event.trigger = pair.a->collider->isTrigger || pair.b->collider->isTrigger;
     event.a = pair.a->handle;
     event.b = pair.b->handle;
-    event.contacts = pair.contacts;
-    event.count = phase == Phase::Exit ? 0 : pair.count;
+    event.pair = phase == Phase::Exit ? kNoPair : slot;
     into.push_back(event);
 }
 
 void ContactTracker::Drop(const ColliderRecord& record) {
-    auto leaving = [&record](const Pair& pair) { return pair.a == &record || pair.b == &record; };
-    for (const Pair& pair : touching_)
-        if (leaving(pair)) Queue(pendingExits_, Phase::Exit, pair);
-    touching_.erase(std::remove_if(touching_.begin(), touching_.end(), leaving), touching_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < touching_.size(); ++i) {
+        const std::uint32_t slot = touching_[i];
+        if (pairs_[slot].a == &record || pairs_[slot].b == &record) {
+            Queue(pendingExits_, Phase::Exit, slot);
+            Release(slot);
+        } else {
+            touching_[kept] = slot;
+            touchingKeys_[kept++] = touchingKeys_[i];
+        }
+    }
+    touching_.resize(kept);
+    touchingKeys_.resize(kept);
 }
 
 void ContactTracker::Deliver() {
@@ -172,15 +221,16 @@ void ContactTracker::DeliverOne(const Event& event) {
     }
 
     // One side's view of the pair: `self` was touched by `other`.
-    auto viewFrom = [&event](Collider& self, Collider& other, bool selfIsA) {
+    auto viewFrom = [this, &event](Collider& self, Collider& other, bool selfIsA) {
         Collision collision;
         collision.collider = &other;
         collision.thisCollider = &self;
         collision.rigidbody = other.attachedRigidbody();
-        collision.relativeVelocity = VelocityOf(other) - VelocityOf(self);
-        collision.contactCount = event.count;
-        for (int i = 0; i < event.count; ++i) {
-            const RawContact& raw = event.contacts[i];
+        collision.relativeVelocity = VelocityOf(collision.rigidbody) - VelocityOf(self.attachedRigidbody());
+        const Pair* pair = event.pair == kNoPair ? nullptr : &pairs_[event.pair];
+        collision.contactCount = pair ? pair->count : 0;
+        for (int i = 0; i < collision.contactCount; ++i) {
+            const RawContact& raw = pair->contacts[i];
             ContactPoint& point = collision.contacts[i];
             point.point = selfIsA ? raw.pointOnB : raw.pointOnA;      // on the other's surface
             point.normal = selfIsA ? raw.normalOnB : -raw.normalOnB;  // towards self

@@ -26,33 +26,44 @@ public:
 
 private:
     enum class Phase : std::uint8_t { Enter, Stay, Exit };
+    static constexpr std::uint32_t kNoPair = ~std::uint32_t(0);
     struct RawContact {
         glm::vec3 pointOnA, pointOnB;
         glm::vec3 normalOnB;  // from B towards A
         float distance;
     };
+    /// A slot of the pair table: kept while the pair touches, its contacts
+    /// rewritten in place each step, reused once the pair has ended.
     struct Pair {
         std::uint64_t key;
         ColliderRecord* a;  // lower id
         ColliderRecord* b;
+        std::uint32_t seenStep;  // last step with a manifold of this pair
+        int count;               // contacts found in that step
         std::array<RawContact, Collision::kMaxContacts> contacts;
-        int count;
     };
     struct Event {
         Phase phase;
         bool trigger;
         Handle<Collider> a, b;
-        std::array<RawContact, Collision::kMaxContacts> contacts;
-        int count;
+        std::uint32_t pair;  // slot whose contacts enter and stay read; kNoPair for exits
     };
 
-    void Queue(std::vector<Event>& into, Phase phase, const Pair& pair);
+    std::uint32_t SlotFor(ColliderRecord& a, ColliderRecord& b, std::uint64_t key);
+    void Release(std::uint32_t slot);
+    void Queue(std::vector<Event>& into, Phase phase, std::uint32_t slot);
     void DeliverOne(const Event& event);
 
-    std::vector<Pair> touching_;       // sorted by key: the pairs touching after the last step
-    std::vector<Pair> current_;        // scratch of Collect
+    std::vector<Pair> pairs_;                  // the table; slots stay where they are
+    std::vector<std::uint32_t> free_;          // slots to reuse
+    std::vector<std::uint32_t> touching_;      // slots touching after the last step, by key
+    std::vector<std::uint64_t> touchingKeys_;  // their keys, for the lookup of each manifold
+    std::vector<std::uint32_t> found_;         // scratch of Collect: slots new this step
+    std::vector<std::uint32_t> merged_;        // scratch of Collect: the next touching_
+    std::vector<std::uint64_t> mergedKeys_;
     std::vector<Event> events_;        // this delivery
     std::vector<Event> pendingExits_;  // from colliders that left between deliveries
+    std::uint32_t step_ = 0;
 };
 
 }  // namespace engine::detail

@@ -107,6 +107,11 @@ inline btTransform MakeTransform(glm::vec3 position, glm::quat rotation, glm::ve
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::vec3 scale,
                                              const GameObject& owner);
 
+/// The first rigid body on `object` or an ancestor, enabled or not: what
+/// `GetComponentInParent<RigidBody>` finds, without a `dynamic_cast` of every
+/// component on the way (the step asks this for static colliders and contacts).
+RigidBody* RigidBodyInParent(const GameObject& object);
+
 /// The collider a Bullet object stands for; `childIndex` picks within a compound.
 ColliderRecord* ResolveCollider(const btCollisionObject* object, int childIndex);
 

@@ -48,7 +48,7 @@ private:
 };
 
 RigidBody* AncestorBodyOf(const GameObject& object) {
-    RigidBody* body = object.GetComponentInParent<RigidBody>();
+    RigidBody* body = RigidBodyInParent(object);
     return body && body->isActiveAndEnabled() ? body : nullptr;
 }
 
@@ -81,6 +81,9 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> fixedEntries;  // entries with solids and no body
     bool structureDirty = false;
     bool orderDirty = false;
+    // Some joint is not made yet (new, released, or waiting for a body): Flush
+    // looks at the joints only then.
+    bool jointsPending = false;
     std::uint32_t nextId = 1;
 
     Impl(World& w, PhysicsSettings s) : world(w), settings(s) {
@@ -139,6 +142,7 @@ struct PhysicsWorld::Impl {
         if (joint.constraint) dynamics.removeConstraint(joint.constraint.get());
         joint.constraint.reset();
         joint.dirty = true;
+        jointsPending = true;
     }
 
     void ReleaseJointsOf(const BodyRecord& entry) {
@@ -422,8 +426,13 @@ struct PhysicsWorld::Impl {
             std::stable_sort(bodyOrder.begin(), bodyOrder.end(),
                              [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
         }
-        for (auto& joint : joints)
+        if (!jointsPending) return;
+        jointsPending = false;
+        for (auto& joint : joints) {
             if (joint->dirty) MakeJoint(*joint);
+            // Still waiting (for the other body): try again at the next step.
+            if (joint->dirty) jointsPending = true;
+        }
     }
 
     /// Edited collider fields (radius, trigger flag, scale) rebuild their object.
@@ -488,8 +497,9 @@ struct PhysicsWorld::Impl {
         for (auto& record : colliders) {
             if (!record->triggerObject) continue;
             const Transform& t = record->entry->object->transform();
-            record->triggerObject->setWorldTransform(
-                MakeTransform(t.position(), t.rotation(), record->triggerOffset));
+            btTransform frame = MakeTransform(t.position(), t.rotation(), record->triggerOffset);
+            if (frame == record->triggerObject->getWorldTransform()) continue;  // its box is still right
+            record->triggerObject->setWorldTransform(frame);
             dynamics.updateSingleAabb(record->triggerObject.get());
         }
     }
@@ -658,6 +668,7 @@ void PhysicsWorld::Register(Joint& joint) {
     record->joint = &joint;
     joint.link_.record = record.get();
     impl_->joints.push_back(std::move(record));
+    impl_->jointsPending = true;
 }
 
 void PhysicsWorld::Unregister(Joint& joint) {

@@ -229,3 +229,20 @@ TEST(PhysicsDeterminism, SameSceneGivesBitwiseIdenticalStates) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
+
+TEST_F(BodyFixture, JointWaitingForItsConnectedBodyIsMadeWhenThatBodyArrives) {
+    // The joint cannot be made while its connected body is switched off; it
+    // must be made at the step after the body is switched on.
+    GameObject& anchor = Crate({0, 5, 0}, true);
+    anchor.GetComponent<RigidBody>()->SetEnabled(false);
+    GameObject& hanging = Crate({0, 4, 0}, true);
+    auto& joint = hanging.AddComponent<HingeJoint>();
+    joint.connectedBody = anchor.GetComponent<RigidBody>();
+    joint.anchor = {0, 0.5f, 0};
+    world.StepSeconds(0.2);
+    anchor.GetComponent<RigidBody>()->SetEnabled(true);
+    world.StepSeconds(0.2);
+    hanging.GetComponent<RigidBody>()->isKinematic = false;
+    world.StepSeconds(1.0);
+    EXPECT_NEAR(hanging.transform().position().y, 4.0f, 0.05f) << "held by the joint";
+}

@@ -227,3 +227,75 @@ TEST_F(PhysicsFixture, ExceptionInAContactCallbackIsLoggedAndOthersStillHear) {
     EXPECT_EQ(log.Count("TriggerEnter"), 1);
     EXPECT_TRUE(capture.Contains("boom"));
 }
+
+TEST_F(PhysicsFixture, APairAfterAnEndedOneKeepsItsOwnColliderAndContacts) {
+    // The blade leaves the first box before it reaches the second: the pair
+    // table gives the second pair the record the first one left, which must
+    // carry the second pair's collider and contacts, not the first pair's.
+    GameObject& first = Box("First", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject& second = Box("Second", {1.5f, 0, 0}, {1, 1, 1}, true);
+    auto& firstLog = first.AddComponent<ContactLog>();
+    auto& secondLog = second.AddComponent<ContactLog>();
+    GameObject& blade = Box("Blade", {-2, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
+    blade.AddComponent<Sweeper>();
+    auto& bladeLog = blade.AddComponent<ContactLog>();
+    world.StepSeconds(3.0);
+
+    for (ContactLog* log : {&firstLog, &secondLog}) {
+        ASSERT_EQ(log->Count("CollisionEnter"), 1);
+        ASSERT_EQ(log->Count("CollisionExit"), 1);
+        for (const ContactLog::Entry& e : log->entries) EXPECT_EQ(e.other, blade.GetComponent<BoxCollider>());
+    }
+    ASSERT_EQ(bladeLog.Count("CollisionEnter"), 2);
+    ASSERT_EQ(bladeLog.Count("CollisionExit"), 2);
+    for (const ContactLog::Entry& e : bladeLog.entries) {
+        ASSERT_TRUE(e.other == first.GetComponent<BoxCollider>() ||
+                    e.other == second.GetComponent<BoxCollider>());
+        // Seen from the blade, every point lies on the box it names.
+        for (const ContactPoint& contact : e.contacts) {
+            glm::vec3 local = contact.point - e.other->transform().position();
+            EXPECT_LE(std::abs(local.x), 0.5f + 0.06f) << e.what << " at step " << e.step;
+            EXPECT_EQ(contact.otherCollider, e.other);
+        }
+    }
+}
+
+namespace {
+/// Switches another collider off when its own object is first touched.
+class DisableOnEnter : public Component {
+    ENGINE_COMPONENT(DisableOnEnter)
+public:
+    Collider* victim = nullptr;
+    void OnCollisionEnter(const Collision&) override {
+        if (victim) victim->SetEnabled(false);
+        victim = nullptr;
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsFixture, ColliderSwitchedOffDuringDeliveryLeavesTheOtherPairsIntact) {
+    // Two blades enter one box in the same step; the box's first callback
+    // switches one blade off. That blade's pair ends (exit, no stay), while
+    // the other pair still hears its contacts on the following steps.
+    GameObject& target = Box("Target", {0, 0, 0}, {1, 1, 1}, true);
+    auto& targetLog = target.AddComponent<ContactLog>();
+    GameObject& upper = Box("Upper", {-2, 0.3f, 0}, {0.2f, 0.2f, 0.2f}, true);
+    GameObject& lower = Box("Lower", {-2, -0.3f, 0}, {0.2f, 0.2f, 0.2f}, true);
+    upper.AddComponent<Sweeper>();
+    lower.AddComponent<Sweeper>();
+    auto& switcher = target.AddComponent<DisableOnEnter>();
+    switcher.victim = upper.GetComponent<BoxCollider>();
+    world.StepSeconds(2.0);
+
+    Collider* lowerBox = lower.GetComponent<BoxCollider>();
+    Collider* upperBox = upper.GetComponent<BoxCollider>();
+    int lowerStays = 0, upperStays = 0;
+    for (const ContactLog::Entry& e : targetLog.entries) {
+        if (e.what != "CollisionStay") continue;
+        (e.other == lowerBox ? lowerStays : upperStays)++;
+        for (const ContactPoint& contact : e.contacts) EXPECT_NEAR(contact.point.y, -0.3f, 0.1f + 1e-3f);
+    }
+    EXPECT_EQ(upperStays, 0);
+    EXPECT_GE(lowerStays, 5);
+    ASSERT_FALSE(upperBox->enabled());
+}
