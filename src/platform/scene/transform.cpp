@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -55,8 +56,11 @@ void Transform::MarkDirty() {
 }
 
 void Transform::Recompute() const {
-    const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1), localScale_);
+    // Translation × rotation × scale, written out: the rotation's columns scaled, the position last.
+    const glm::mat3 rotation = glm::mat3_cast(localRotation_);
+    const glm::mat4 local(glm::vec4(rotation[0] * localScale_.x, 0),
+                          glm::vec4(rotation[1] * localScale_.y, 0),
+                          glm::vec4(rotation[2] * localScale_.z, 0), glm::vec4(localPosition_, 1));
     if (parent_) {
         localToWorld_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = parent_->rotation() * localRotation_;
@@ -71,7 +75,8 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     if (dirty_) Recompute();
     return localToWorld_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+// Every world matrix here is affine (a chain of translations, rotations and scales).
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::affineInverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::localEulerAngles() const { return EulerAnglesOf(localRotation_); }
 void Transform::SetLocalPosition(glm::vec3 position) {
