@@ -106,7 +106,8 @@ void AutoplayPlayer::LookAtEnemies(double now) {
         const float distance = glm::distance(chest, eye);
         if (distance >= nearest) continue;
         const glm::vec3 onScreen = view->WorldToScreenPoint(chest);
-        if (onScreen.z <= 0 || onScreen.x < 0 || onScreen.y < 0 || onScreen.x > screen.x || onScreen.y > screen.y)
+        if (onScreen.z <= 0 || onScreen.x < 0 || onScreen.y < 0 || onScreen.x > screen.x ||
+            onScreen.y > screen.y)
             continue;
         nearest = distance;
         target = enemy;

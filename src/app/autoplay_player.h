@@ -30,15 +30,15 @@ namespace app {
 enum class AfterWin { Next, Restart };
 
 struct AutoplaySettings {
-    float skill = 1;                  ///< 0..1: the share of chances taken
-    unsigned seed = 1;                ///< seed of every draw of the player
+    float skill = 1;    ///< 0..1: the share of chances taken
+    unsigned seed = 1;  ///< seed of every draw of the player
     AfterWin afterWin = AfterWin::Next;
-    float reach = 8.5f;               ///< units from the camera within which an enemy can be cut
-    double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
-    double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
-    double hesitation = 0.7;          ///< real s before a chance not taken comes back
-    float swipeLength = 80;           ///< pixels of a swipe, centred on the target
-    float aimHeight = 1.1f;           ///< units above an enemy's feet that the swipe crosses
+    float reach = 8.5f;          ///< units from the camera within which an enemy can be cut
+    double reactionTime = 0.25;  ///< real s from seeing a button or a chance to touching
+    double strokeTime = 0.5;     ///< real s a sword stroke keeps the hand busy
+    double hesitation = 0.7;     ///< real s before a chance not taken comes back
+    float swipeLength = 80;      ///< pixels of a swipe, centred on the target
+    float aimHeight = 1.1f;      ///< units above an enemy's feet that the swipe crosses
 };
 
 class AutoplayPlayer {
@@ -53,9 +53,9 @@ public:
     void Look();
 
     const AutoplaySettings& settings() const { return settings_; }
-    long swipes() const { return swipes_; }   ///< swipes made so far
-    long taps() const { return taps_; }       ///< taps made so far
-    long chances() const { return chances_; } ///< chances seen so far, taken or not
+    long swipes() const { return swipes_; }    ///< swipes made so far
+    long taps() const { return taps_; }        ///< taps made so far
+    long chances() const { return chances_; }  ///< chances seen so far, taken or not
 
 private:
     bool LookAtButtons(double now);
@@ -68,9 +68,9 @@ private:
     engine::ScriptedInput finger_;
     std::mt19937 draws_;
     std::vector<game::StrikingEnemy*> enemies_;  // kept across frames: looking allocates nothing
-    double busyUntil_ = 0;          // real s: the finger or the hand is busy until then
-    double buttonSeenAt_ = -1;      // real s: when the button now on screen was first seen
-    double nextChanceAt_ = 0;       // real s: a chance not taken waits until then
+    double busyUntil_ = 0;                       // real s: the finger or the hand is busy until then
+    double buttonSeenAt_ = -1;                   // real s: when the button now on screen was first seen
+    double nextChanceAt_ = 0;                    // real s: a chance not taken waits until then
     long swipes_ = 0, taps_ = 0, chances_ = 0;
 };
 

@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
     playCommand->add_option("--frames", play.frames, "stop after this many frames in all (0: no limit)")
         ->check(CLI::NonNegativeNumber);
     playCommand->add_option("--skill", play.skill, "share of the chances to cut the player takes, 0 to 1")
-        ->capture_default_str()->check(CLI::Range(0.0, 1.0));
-    playCommand->add_option("--time-limit", play.levelTimeLimit, "game seconds after which a level is given up")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
+    playCommand
+        ->add_option("--time-limit", play.levelTimeLimit, "game seconds after which a level is given up")
         ->check(CLI::PositiveNumber);
     playCommand->add_flag("--json", play.json, "one JSON object per line on stdout, for tools");
     playCommand->add_flag("--quiet", play.quiet, "print nothing but errors");

@@ -57,10 +57,11 @@ public:
                                       {"skill", options_.skill}};
             fmt::print("{}\n", nlohmann::json{{"summary", summary}}.dump());
         } else {
-            fmt::print("{} levels: {} won, {} lost, {} timeout; {} frames ({:.1f} s of game time) in {:.2f} s: "
-                       "{:.0f} frames/s\n",
-                       won + lost + timeouts, won, lost, timeouts, frames, gameSeconds, wallSeconds,
-                       framesPerSecond);
+            fmt::print(
+                "{} levels: {} won, {} lost, {} timeout; {} frames ({:.1f} s of game time) in {:.2f} s: "
+                "{:.0f} frames/s\n",
+                won + lost + timeouts, won, lost, timeouts, frames, gameSeconds, wallSeconds,
+                framesPerSecond);
         }
     }
 

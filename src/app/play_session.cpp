@@ -16,9 +16,12 @@ namespace app {
 
 const char* OutcomeName(LevelOutcome outcome) {
     switch (outcome) {
-        case LevelOutcome::Won: return "won";
-        case LevelOutcome::Lost: return "lost";
-        case LevelOutcome::Timeout: return "timeout";
+        case LevelOutcome::Won:
+            return "won";
+        case LevelOutcome::Lost:
+            return "lost";
+        case LevelOutcome::Timeout:
+            return "timeout";
     }
     return "timeout";
 }

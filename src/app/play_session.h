@@ -29,13 +29,13 @@ const char* OutcomeName(LevelOutcome outcome);
 
 /// What one level came to.
 struct LevelResult {
-    int uiLevel = 0;           ///< the level number shown to the player when it began
-    std::string scene;         ///< the level's scene
+    int uiLevel = 0;    ///< the level number shown to the player when it began
+    std::string scene;  ///< the level's scene
     LevelOutcome outcome = LevelOutcome::Timeout;
-    int enemiesDefeated = 0;   ///< defeats announced while it ran
-    int coins = 0;             ///< the wallet's balance when it ended
-    double seconds = 0;        ///< game seconds from its first frame to its end
-    long frames = 0;           ///< frames it ran
+    int enemiesDefeated = 0;  ///< defeats announced while it ran
+    int coins = 0;            ///< the wallet's balance when it ended
+    double seconds = 0;       ///< game seconds from its first frame to its end
+    long frames = 0;          ///< frames it ran
 };
 
 struct SessionSettings {

@@ -65,7 +65,8 @@ struct E2E : ::testing::Test {
     int Activations() { return world().sceneManager().activations(); }
     std::string FirstError() const {
         for (const auto& line : log.lines)
-            if (line.type == engine::LogType::Error || line.type == engine::LogType::Exception) return line.text;
+            if (line.type == engine::LogType::Error || line.type == engine::LogType::Exception)
+                return line.text;
         return "";
     }
 };
@@ -148,7 +149,8 @@ TEST_F(E2E, WithSkillZeroThePlayerIsKilledAndEverythingStops) {
     StepFor(3);
     EXPECT_EQ(strikes, strikesAtDeath) << "no strike lands after the death";
     EXPECT_LT(glm::distance(player->transform().position(), position), 1e-4f) << "the player stays put";
-    EXPECT_GT(std::abs(glm::dot(player->camera->transform().rotation(), view)), 0.99999f) << "and stops turning";
+    EXPECT_GT(std::abs(glm::dot(player->camera->transform().rotation(), view)), 0.99999f)
+        << "and stops turning";
     EXPECT_FALSE(player->IsMoving);
 }
 

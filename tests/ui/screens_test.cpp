@@ -74,7 +74,7 @@ TEST_F(Screens, StartButtonHidesAndStartsTheLevelOnceATenthOfASecondLater) {
     object.GetComponent<engine::Button>()->OnPointerClick();
     EXPECT_FALSE(object.activeSelf());
     engine::Subscription late = hub.OnStartGame.Add([&] { starts += 100; });  // not held at the press
-    world->StepFrames(5);  // 0.083 s
+    world->StepFrames(5);                                                     // 0.083 s
     EXPECT_EQ(starts, 0);
     world->StepFrames(1);  // 0.1 s
     EXPECT_EQ(starts, 1);

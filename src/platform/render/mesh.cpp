@@ -53,7 +53,8 @@ BoneWeights BoneWeights::Mix(const BoneWeights& a, const BoneWeights& b, float t
     for (int i = 0; i < kMaxBones; ++i) add(b.bones[i], b.weights[i] * t);
     BoneWeights mixed;
     for (int slot = 0; slot < kMaxBones && count > 0; ++slot) {
-        const int heaviest = int(std::max_element(weights.begin(), weights.begin() + count) - weights.begin());
+        const int heaviest =
+            int(std::max_element(weights.begin(), weights.begin() + count) - weights.begin());
         mixed.bones[slot] = bones[heaviest];
         mixed.weights[slot] = weights[heaviest];
         --count;
@@ -110,8 +111,14 @@ void Mesh::Append(const Mesh& other) {
     const bool keepWeights = (vertices.empty() || IsSkinned()) && other.IsSkinned();
     const auto base = std::uint32_t(vertices.size());
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
-    if (keepNormals) normals.insert(normals.end(), other.normals.begin(), other.normals.end()); else normals.clear();
-    if (keepUv) uv.insert(uv.end(), other.uv.begin(), other.uv.end()); else uv.clear();
+    if (keepNormals)
+        normals.insert(normals.end(), other.normals.begin(), other.normals.end());
+    else
+        normals.clear();
+    if (keepUv)
+        uv.insert(uv.end(), other.uv.begin(), other.uv.end());
+    else
+        uv.clear();
     if (keepWeights) {
         boneWeights.insert(boneWeights.end(), other.boneWeights.begin(), other.boneWeights.end());
     } else {

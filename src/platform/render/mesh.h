@@ -26,7 +26,7 @@ struct Bounds {
 struct BoneWeights {
     static constexpr int kMaxBones = 4;
     std::array<std::uint16_t, kMaxBones> bones{};  ///< indices into the mesh's bind poses
-    std::array<float, kMaxBones> weights{};         ///< 0..1 each; unused slots weigh 0
+    std::array<float, kMaxBones> weights{};        ///< 0..1 each; unused slots weigh 0
 
     static BoneWeights Single(std::uint16_t bone);  ///< all weight on one bone
     float Sum() const;
@@ -39,16 +39,16 @@ struct BoneWeights {
 /// Vertices, attributes and one index list per submesh (one material each).
 class Mesh {
 public:
-    std::vector<glm::vec3> vertices;                  ///< positions, units
-    std::vector<glm::vec3> normals;                   ///< unit vectors; empty or one per vertex
-    std::vector<glm::vec2> uv;                        ///< texture coordinates; empty or one per vertex
-    std::vector<BoneWeights> boneWeights;             ///< empty (rigid) or one per vertex
-    std::vector<glm::mat4> bindPoses;                 ///< per bone: mesh space to bone space at rest
+    std::vector<glm::vec3> vertices;                    ///< positions, units
+    std::vector<glm::vec3> normals;                     ///< unit vectors; empty or one per vertex
+    std::vector<glm::vec2> uv;                          ///< texture coordinates; empty or one per vertex
+    std::vector<BoneWeights> boneWeights;               ///< empty (rigid) or one per vertex
+    std::vector<glm::mat4> bindPoses;                   ///< per bone: mesh space to bone space at rest
     std::vector<std::vector<std::uint32_t>> submeshes;  ///< triangle lists, three indices per triangle
-    Bounds bounds;                                    ///< valid after RecalculateBounds
+    Bounds bounds;                                      ///< valid after RecalculateBounds
 
     std::size_t VertexCount() const { return vertices.size(); }
-    std::size_t TriangleCount() const;                      ///< over all submeshes
+    std::size_t TriangleCount() const;  ///< over all submeshes
     std::size_t SubmeshTriangleCount(std::size_t submesh) const;
     bool HasNormals() const { return !normals.empty(); }
     bool HasUv() const { return !uv.empty(); }

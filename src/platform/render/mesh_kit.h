@@ -50,12 +50,12 @@ inline constexpr int kHumanoidBoneCount = int(HumanoidBone::Count);
 /// One bone of the rig at rest. Rest rotations are identity, so a bone's
 /// frame is its rest position translated; its bind pose is the inverse.
 struct RigBone {
-    std::string_view name;  ///< "Hips", "LeftUpperArm", ...
-    int parent;             ///< index into the rig, −1 for the root (hips)
-    glm::vec3 restPosition; ///< joint in model space, units (feet at y = 0, facing +Z)
-    glm::vec3 restTail;     ///< end of the bone (the child joint or the tip), units
-    float capsuleRadius;    ///< suggested ragdoll capsule radius, units
-    float capsuleLength;    ///< suggested ragdoll capsule length tip to tip, units
+    std::string_view name;   ///< "Hips", "LeftUpperArm", ...
+    int parent;              ///< index into the rig, −1 for the root (hips)
+    glm::vec3 restPosition;  ///< joint in model space, units (feet at y = 0, facing +Z)
+    glm::vec3 restTail;      ///< end of the bone (the child joint or the tip), units
+    float capsuleRadius;     ///< suggested ragdoll capsule radius, units
+    float capsuleLength;     ///< suggested ragdoll capsule length tip to tip, units
 };
 
 /// The humanoid rig: about 1.8 units tall, feet at y = 0, facing +Z, its left

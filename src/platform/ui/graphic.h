@@ -1,8 +1,8 @@
 #pragma once
 // Base of everything a canvas draws: a colour and whether it catches the pointer.
 
-#include "platform/scene/component.h"
 #include "platform/render/color.h"
+#include "platform/scene/component.h"
 
 namespace engine {
 
