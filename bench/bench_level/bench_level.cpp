@@ -28,7 +28,7 @@ namespace {
 // Stacks of allocations in frames that should make none, gathered without
 // allocating: a fixed table of return addresses, filled while `recording`.
 constexpr int kStackDepth = 16;
-constexpr int kStacks = 16;
+constexpr int kStacks = 64;
 struct Stack {
     void* frames[kStackDepth];
     int depth;

@@ -2,6 +2,8 @@
 // Base of the collision shapes. A collider takes part in physics while it is
 // enabled on an active object: disabling either takes it out of contact
 // reporting at once (pairs it was in report their exit after the next step).
+// Switching it off and on rebuilds nothing: the physics world keeps its shape
+// until the collider is destroyed.
 // A collider belongs to the rigid body on its object or the nearest ancestor;
 // without one it is static and follows its transform every physics step.
 
@@ -56,6 +58,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class PhysicsWorld;

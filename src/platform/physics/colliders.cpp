@@ -48,6 +48,10 @@ void Collider::OnDisable() {
     if (PhysicsWorld* physics = world().GetSystem<PhysicsWorld>()) physics->Unregister(*this);
 }
 
+void Collider::OnDestroy() {
+    if (PhysicsWorld* physics = world().GetSystem<PhysicsWorld>()) physics->Forget(*this);
+}
+
 Bounds Collider::bounds() const {
     ColliderShape shape = Shape();
     glm::vec3 half{0.0f};

@@ -17,7 +17,7 @@ constexpr float kFarthest = 1e5f;  // units: an endless ray stops here
 bool Accepts(const btBroadphaseProxy* proxy, std::uint32_t mask, QueryTriggers triggers) {
     auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     auto* owner = static_cast<const BulletProxy*>(object->getUserPointer());
-    if (!owner) return false;
+    if (!owner || !SwitchedOn(*proxy)) return false;
     if (owner->trigger && triggers == QueryTriggers::Ignore) return false;
     return (mask & (1u << (owner->entry->object->layer & 31))) != 0;
 }

@@ -37,6 +37,10 @@ struct ColliderRecord {
     glm::vec3 builtScale{1.0f};
     bool builtTrigger = false;
     bool built_ = false;
+    // Enabled on an active object. A record switched off is kept, with its
+    // shape and Bullet objects, so switching it on again rebuilds nothing.
+    bool live = true;
+    std::unique_ptr<btCollisionShape> solidShape;  // a solid's own shape, in its object's body or compound
     // A trigger has an object of its own so it never pushes its body's shape.
     std::unique_ptr<btCollisionShape> triggerShape;
     std::unique_ptr<btCollisionObject> triggerObject;
@@ -52,9 +56,11 @@ struct BodyRecord {
     // Without a body of its own: the enabled body of the nearest ancestor that
     // has one, found before each step so the pair filter never walks the hierarchy.
     RigidBody* ancestorBody = nullptr;
-    std::vector<ColliderRecord*> solids;    // enabled non-trigger colliders, in enabling order
-    std::vector<ColliderRecord*> triggers;  // enabled trigger colliders
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::vector<ColliderRecord*> solids;    // non-trigger colliders, switched on or off, in enabling order
+    std::vector<ColliderRecord*> triggers;  // trigger colliders, switched on or off
+    // With two or more solids: the compound's children, index for index. It
+    // holds the live solids, or only the first solid while none is live.
+    std::vector<ColliderRecord*> children;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> emptyShape;
     std::unique_ptr<btRigidBody> rigid;
@@ -63,6 +69,7 @@ struct BodyRecord {
     glm::vec3 comOffset{0.0f};  // body frame origin in the object's frame (scaled units)
     bool inWorld = false;
     bool dirty = true;
+    bool filterOn = true;  // some solid is live: its Bullet object takes part in pairs and queries
     int depth = 0;
     // Settings as last applied to Bullet.
     bool appliedKinematic = false;
@@ -102,6 +109,12 @@ inline btTransform MakeTransform(glm::vec3 position, glm::quat rotation, glm::ve
     return btTransform(ToBt(rotation), ToBt(position + rotation * offset));
 }
 
+/// Broadphase filter of a Bullet object that takes part in pairs and queries;
+/// a switched-off object keeps its proxy with group and mask 0.
+constexpr int kFilterGroup = 1;  // one group: our own pair filter decides every pair
+constexpr int kFilterMask = -1;
+inline bool SwitchedOn(const btBroadphaseProxy& proxy) { return proxy.m_collisionFilterGroup != 0; }
+
 /// Bullet shape of `shape` with the object's `scale` baked in; logs and
 /// falls back to a small sphere for data it cannot use (names `owner`).
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::vec3 scale,
@@ -112,7 +125,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::ve
 /// component on the way (the step asks this for static colliders and contacts).
 RigidBody* RigidBodyInParent(const GameObject& object);
 
-/// The collider a Bullet object stands for; `childIndex` picks within a compound.
+/// The live collider a Bullet object stands for; `childIndex` picks within a compound.
 ColliderRecord* ResolveCollider(const btCollisionObject* object, int childIndex);
 
 }  // namespace engine::detail

@@ -17,8 +17,6 @@ using namespace detail;
 
 namespace {
 
-constexpr int kGroup = 1;  // one group: our own filter decides every pair
-constexpr int kMask = -1;
 constexpr float kMinimumMass = 1e-4f;  // kilograms
 
 /// Layers and the body rule: which broadphase pairs Bullet may look at.
@@ -31,6 +29,8 @@ public:
         auto* b = static_cast<const BulletProxy*>(
             static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
         if (!a || !b || a->entry == b->entry) return false;
+        // A switched-off collider keeps its proxy but makes no pairs.
+        if (!SwitchedOn(*p0) || !SwitchedOn(*p1)) return false;
         int layerA = a->entry->object->layer & 31, layerB = b->entry->object->layer & 31;
         if (!(matrix_[layerA] & (1u << layerB))) return false;
         RigidBody* bodyA = BodyOf(*a);
@@ -45,6 +45,22 @@ private:
         return proxy.entry->body ? proxy.entry->body : proxy.entry->ancestorBody;
     }
     const std::uint32_t* matrix_;
+};
+
+/// Offers every broadphase neighbour of one proxy to the pair cache, which
+/// asks the pair filter: pairs of a proxy switched on again, found without
+/// moving it between the broadphase's trees (which would allocate nodes).
+class NeighbourPairs final : public btDbvt::ICollide {
+public:
+    explicit NeighbourPairs(btOverlappingPairCache& cache) : cache_(cache) {}
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        auto* proxyA = static_cast<btDbvtProxy*>(a->data);
+        auto* proxyB = static_cast<btDbvtProxy*>(b->data);
+        if (proxyA != proxyB) cache_.addOverlappingPair(proxyA, proxyB);
+    }
+
+private:
+    btOverlappingPairCache& cache_;
 };
 
 RigidBody* AncestorBodyOf(const GameObject& object) {
@@ -163,30 +179,30 @@ struct PhysicsWorld::Impl {
         entry.ancestorBody = entry.body ? nullptr : AncestorBodyOf(*entry.object);
         RemoveFromWorld(entry);
         // Old shapes die after the body has its new one.
-        auto oldChildren = std::move(entry.childShapes);
+        std::vector<std::unique_ptr<btCollisionShape>> oldShapes;
+        for (ColliderRecord* record : entry.solids) oldShapes.push_back(std::move(record->solidShape));
         auto oldCompound = std::move(entry.compound);
-        entry.childShapes.clear();
+        entry.children.clear();
 
         GameObject& object = *entry.object;
         const glm::vec3 scale = object.transform().lossyScale();
+        // Switched-off solids are built too: switching them on again builds nothing.
         for (ColliderRecord* record : entry.solids) BuildRecord(*record, scale);
-
-        glm::vec3 centerSum{0.0f};
-        for (ColliderRecord* record : entry.solids) centerSum += record->built.center * scale;
-        // A body turns about the middle of its colliders; static colliders keep their own origin.
-        entry.comOffset = entry.solids.empty() ? glm::vec3(0.0f) : centerSum / float(entry.solids.size());
-        if (!entry.body && entry.solids.size() > 1) entry.comOffset = glm::vec3(0.0f);
+        entry.comOffset = CentreOf(entry, scale);
+        entry.filterOn = std::any_of(entry.solids.begin(), entry.solids.end(),
+                                     [](const ColliderRecord* record) { return record->live; });
 
         btCollisionShape* shape = nullptr;
         if (entry.solids.size() == 1) {
-            shape = entry.childShapes[0].get();
+            shape = entry.solids[0]->solidShape.get();
         } else if (entry.solids.size() > 1) {
-            entry.compound = std::make_unique<btCompoundShape>(true, int(entry.solids.size()));
-            for (std::size_t i = 0; i < entry.solids.size(); ++i) {
-                glm::vec3 offset = entry.solids[i]->built.center * scale - entry.comOffset;
-                entry.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)),
-                                              entry.childShapes[i].get());
-            }
+            // Without a tree of children: adding a child back then allocates nothing.
+            entry.compound = std::make_unique<btCompoundShape>(false, int(entry.solids.size()));
+            entry.children.reserve(entry.solids.size());
+            for (ColliderRecord* record : entry.solids)
+                if (record->live) AddChild(entry, *record);
+            // A compound never goes empty (its box would be undefined): it keeps one child, switched off.
+            if (entry.children.empty()) AddChild(entry, *entry.solids[0]);
             shape = entry.compound.get();
         }
 
@@ -213,7 +229,7 @@ struct PhysicsWorld::Impl {
             entry.lastPosition = object.transform().position();
             entry.lastRotation = object.transform().rotation();
             ApplySettings(entry, true);
-            dynamics.addRigidBody(entry.rigid.get(), kGroup, kMask);
+            dynamics.addRigidBody(entry.rigid.get(), GroupOf(entry), MaskOf(entry));
             entry.inWorld = true;
             // Frames of its joints depend on the centre of mass: make them again.
             for (auto& joint : joints)
@@ -226,7 +242,7 @@ struct PhysicsWorld::Impl {
             }
             entry.fixed->setCollisionShape(shape);
             entry.fixed->setWorldTransform(FrameOf(entry));
-            dynamics.addCollisionObject(entry.fixed.get(), kGroup, kMask);
+            dynamics.addCollisionObject(entry.fixed.get(), GroupOf(entry), MaskOf(entry));
             entry.inWorld = true;
         } else {
             entry.fixed.reset();
@@ -242,7 +258,121 @@ struct PhysicsWorld::Impl {
         if (auto* mesh = dynamic_cast<MeshCollider*>(record.collider); mesh && !mesh->convex)
             Log::Warning(fmt::format("mesh collider on \"{}\" is not convex; its convex hull is used",
                                      record.entry->object->name));
-        record.entry->childShapes.push_back(BuildShape(record.built, scale, *record.entry->object));
+        record.solidShape = BuildShape(record.built, scale, *record.entry->object);
+    }
+
+    static int GroupOf(const BodyRecord& entry) { return entry.filterOn ? kFilterGroup : 0; }
+    static int MaskOf(const BodyRecord& entry) { return entry.filterOn ? kFilterMask : 0; }
+
+    /// Where a body turns: the middle of its live colliders (of all, when none
+    /// is live); static colliders keep their own origin.
+    static glm::vec3 CentreOf(const BodyRecord& entry, glm::vec3 scale) {
+        glm::vec3 sum{0.0f}, liveSum{0.0f};
+        int live = 0;
+        for (const ColliderRecord* record : entry.solids) {
+            sum += record->built.center * scale;
+            if (record->live) {
+                liveSum += record->built.center * scale;
+                ++live;
+            }
+        }
+        if (entry.solids.empty() || (!entry.body && entry.solids.size() > 1)) return glm::vec3(0.0f);
+        return live ? liveSum / float(live) : sum / float(entry.solids.size());
+    }
+
+    void AddChild(BodyRecord& entry, ColliderRecord& record) {
+        glm::vec3 offset = record.built.center * record.builtScale - entry.comOffset;
+        entry.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)),
+                                      record.solidShape.get());
+        entry.children.push_back(&record);
+    }
+
+    void RemoveChild(BodyRecord& entry, std::size_t index) {
+        entry.compound->removeChildShapeByIndex(int(index));
+        // Bullet moves its last child into the gap: so do we.
+        entry.children[index] = entry.children.back();
+        entry.children.pop_back();
+    }
+
+    /// A compound changed in place: its box, and a dynamic body's inertia.
+    void RefreshCompound(BodyRecord& entry) {
+        entry.compound->recalculateLocalAabb();
+        if (entry.rigid) ApplySettings(entry, true);
+        dynamics.updateSingleAabb(entry.solidObject());
+    }
+
+    /// Switches a Bullet object in or out of pairs and queries, keeping its
+    /// proxy: out, its pairs end now; in, the pairs with its neighbours are
+    /// found now, as a proxy that does not move would not find them again.
+    void SwitchFilter(btCollisionObject& object, bool on) {
+        btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (!proxy || SwitchedOn(*proxy) == on) return;
+        proxy->m_collisionFilterGroup = on ? kFilterGroup : 0;
+        proxy->m_collisionFilterMask = on ? kFilterMask : 0;
+        btOverlappingPairCache& cache = *dynamics.getPairCache();
+        if (!on) {
+            cache.removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+            return;
+        }
+        NeighbourPairs neighbours(cache);
+        const btDbvtNode* leaf = static_cast<btDbvtProxy*>(proxy)->leaf;
+        for (btDbvt& tree : broadphase.m_sets) tree.collideTTpersistentStack(tree.m_root, leaf, neighbours);
+    }
+
+    /// A collider switched off: out of pairs and queries at once, its body and proxies kept.
+    void Park(ColliderRecord& record) {
+        record.live = false;
+        contacts.Drop(record);
+        BodyRecord& entry = *record.entry;
+        if (record.triggerObject) {
+            SwitchFilter(*record.triggerObject, false);
+            return;
+        }
+        if (record.builtTrigger || entry.dirty || !entry.inWorld) return;  // the next Flush builds it so
+        if (entry.compound) {
+            auto at = std::find(entry.children.begin(), entry.children.end(), &record);
+            if (at == entry.children.end()) return;
+            if (entry.children.size() > 1) {
+                RemoveChild(entry, std::size_t(at - entry.children.begin()));
+                RefreshCompound(entry);
+                return;
+            }
+        }
+        entry.filterOn = false;
+        SwitchFilter(*entry.solidObject(), false);
+    }
+
+    /// A parked collider switched on again: back in the Bullet objects it kept.
+    void Unpark(ColliderRecord& record) {
+        record.live = true;
+        record.id = nextId++;  // queries and pairs list it by enabling order
+        BodyRecord& entry = *record.entry;
+        if (entry.dirty) return;
+        if (record.collider->isTrigger != record.builtTrigger ||
+            !(record.collider->Shape() == record.built)) {
+            ChangeKind(record);  // edited while off
+            return;
+        }
+        if (record.builtTrigger) {
+            if (record.triggerObject)
+                SwitchFilter(*record.triggerObject, true);
+            else
+                MarkDirty(entry);
+            return;
+        }
+        if (!entry.inWorld) {
+            MarkDirty(entry);
+            return;
+        }
+        if (entry.compound) {
+            // While every solid was off, the compound kept one child that may not be this one.
+            if (!entry.filterOn)
+                while (!entry.children.empty()) RemoveChild(entry, entry.children.size() - 1);
+            AddChild(entry, record);
+            RefreshCompound(entry);
+        }
+        entry.filterOn = true;
+        SwitchFilter(*entry.solidObject(), true);
     }
 
     void RebuildTrigger(ColliderRecord& record, glm::vec3 scale) {
@@ -265,7 +395,8 @@ struct PhysicsWorld::Impl {
         const Transform& t = record.entry->object->transform();
         record.triggerObject->setWorldTransform(
             MakeTransform(t.position(), t.rotation(), record.triggerOffset));
-        dynamics.addCollisionObject(record.triggerObject.get(), kGroup, kMask);
+        dynamics.addCollisionObject(record.triggerObject.get(), record.live ? kFilterGroup : 0,
+                                    record.live ? kFilterMask : 0);
     }
 
     void ApplySettings(BodyRecord& entry, bool force) {
@@ -315,7 +446,7 @@ struct PhysicsWorld::Impl {
                 // A body let go takes over the motion it had as a kinematic one.
                 rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
             }
-            dynamics.addRigidBody(&rigid, kGroup, kMask);
+            dynamics.addRigidBody(&rigid, GroupOf(entry), MaskOf(entry));
         }
         entry.appliedKinematic = body.isKinematic;
         entry.appliedMass = body.mass;
@@ -438,7 +569,7 @@ struct PhysicsWorld::Impl {
     /// Edited collider fields (radius, trigger flag, scale) rebuild their object.
     void NoticeEdits() {
         for (auto& record : colliders) {
-            if (!record->built_ || record->entry->dirty) continue;
+            if (!record->built_ || !record->live || record->entry->dirty) continue;
             if (record->collider->isTrigger != record->builtTrigger ||
                 !(record->collider->Shape() == record->built))
                 ChangeKind(*record);
@@ -596,7 +727,10 @@ void PhysicsWorld::AfterPhysicsStep() {
 // ---------------------------------------------------------------- registration
 
 void PhysicsWorld::Register(Collider& collider) {
-    if (collider.link_.record) return;
+    if (ColliderRecord* record = collider.link_.record) {
+        if (!record->live) impl_->Unpark(*record);
+        return;
+    }
     auto record = std::make_unique<ColliderRecord>();
     record->collider = &collider;
     record->handle = Handle<Collider>(collider);
@@ -610,6 +744,11 @@ void PhysicsWorld::Register(Collider& collider) {
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
+    // Kept for when it is switched on again; Forget lets go of it.
+    if (ColliderRecord* record = collider.link_.record; record && record->live) impl_->Park(*record);
+}
+
+void PhysicsWorld::Forget(Collider& collider) {
     ColliderRecord* record = collider.link_.record;
     if (!record) return;
     collider.link_.record = nullptr;
@@ -619,6 +758,8 @@ void PhysicsWorld::Unregister(Collider& collider) {
     entry.solids.erase(std::remove(entry.solids.begin(), entry.solids.end(), record), entry.solids.end());
     entry.triggers.erase(std::remove(entry.triggers.begin(), entry.triggers.end(), record),
                          entry.triggers.end());
+    entry.children.erase(std::remove(entry.children.begin(), entry.children.end(), record),
+                         entry.children.end());
     // Out of the simulation at once: queries and the next step must not see it.
     impl_->RemoveFromWorld(entry);
     impl_->MarkDirty(entry);

@@ -89,9 +89,11 @@ public:
     void PhysicsStep(float dt) override;
     void AfterPhysicsStep() override;
 
-    // Called by the components' OnEnable / OnDisable.
+    // Called by the components' OnEnable / OnDisable. A collider switched off
+    // keeps its shape and Bullet objects until it is destroyed (Forget).
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    void Forget(Collider& collider);
     void Register(RigidBody& body);
     void Unregister(RigidBody& body);
     void Register(Joint& joint);

@@ -64,11 +64,15 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::ve
 ColliderRecord* ResolveCollider(const btCollisionObject* object, int childIndex) {
     auto* proxy = static_cast<const BulletProxy*>(object->getUserPointer());
     if (!proxy) return nullptr;
-    if (proxy->trigger) return proxy->trigger;
-    const auto& solids = proxy->entry->solids;
-    if (solids.empty()) return nullptr;
-    if (solids.size() == 1 || childIndex < 0 || std::size_t(childIndex) >= solids.size()) return solids[0];
-    return solids[std::size_t(childIndex)];
+    ColliderRecord* record = proxy->trigger;
+    if (!record) {
+        const BodyRecord& entry = *proxy->entry;
+        const auto& parts = entry.compound ? entry.children : entry.solids;
+        if (parts.empty()) return nullptr;
+        const bool inRange = childIndex >= 0 && std::size_t(childIndex) < parts.size();
+        record = parts[inRange ? std::size_t(childIndex) : 0];
+    }
+    return record->live ? record : nullptr;
 }
 
 }  // namespace engine::detail

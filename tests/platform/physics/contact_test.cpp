@@ -299,3 +299,123 @@ TEST_F(PhysicsFixture, ColliderSwitchedOffDuringDeliveryLeavesTheOtherPairsIntac
     EXPECT_GE(lowerStays, 5);
     ASSERT_FALSE(upperBox->enabled());
 }
+
+TEST_F(PhysicsFixture, BladeSwitchedOffAndOnThroughItsBodyExitsAndEntersAgainInPlace) {
+    // A sword's collider is switched off between strokes and on again while
+    // it may stand still inside its target: the pair must end at once and
+    // start again although neither box moves.
+    GameObject& target = Box("Target", {0, 0, 0}, {1, 1, 1}, true);
+    auto& targetLog = target.AddComponent<ContactLog>();
+    GameObject& blade = Box("Blade", {0.3f, 0, 0}, {0.2f, 2.0f, 0.2f}, true);
+    auto& bladeBox = *blade.GetComponent<BoxCollider>();
+    auto& bladeLog = blade.AddComponent<ContactLog>();
+    StepFixed(3);
+    ASSERT_EQ(targetLog.Count("CollisionEnter"), 1);
+    ASSERT_EQ(bladeLog.Count("CollisionEnter"), 1);
+
+    bladeBox.SetEnabled(false);
+    RaycastHit hit;
+    EXPECT_FALSE(physics.Raycast({0.3f, 5, 0}, {0, -1, 0}, hit, 4.5f))
+        << "only the switched-off blade is there";
+    std::vector<Collider*> found;
+    physics.OverlapSphere({0.3f, 0.9f, 0}, 0.05f, found);
+    EXPECT_TRUE(found.empty());
+    const int targetStays = targetLog.Count("CollisionStay");
+    StepFixed(4);
+    EXPECT_EQ(targetLog.Count("CollisionExit"), 1);
+    EXPECT_EQ(bladeLog.Count("CollisionExit"), 1);
+    EXPECT_EQ(targetLog.Count("CollisionStay"), targetStays) << "no stays while off";
+    EXPECT_EQ(targetLog.entries.back().what, "CollisionExit");
+
+    bladeBox.SetEnabled(true);
+    ASSERT_TRUE(physics.Raycast({0.3f, 5, 0}, {0, -1, 0}, hit, 4.5f));
+    EXPECT_EQ(hit.collider, &bladeBox);
+    StepFixed(3);
+    EXPECT_EQ(targetLog.Count("CollisionEnter"), 2) << "the standing blade is found again";
+    EXPECT_EQ(bladeLog.Count("CollisionEnter"), 2);
+    EXPECT_EQ(targetLog.entries.back().what, "CollisionStay");
+    EXPECT_EQ(targetLog.entries.back().other, &bladeBox);
+}
+
+TEST_F(PhysicsFixture, OneColliderOfACompoundSwitchedOffEndsOnlyItsPairAndQueriesNameTheRightChild) {
+    // A kinematic body with three boxes along X; two targets touch the first
+    // and the last box. Switching the first off ends its pair only; the
+    // other pair goes on, and rays still name each box.
+    GameObject& rig = world.CreateObject("Rig");
+    rig.AddComponent<RigidBody>().isKinematic = true;
+    auto& rigLog = rig.AddComponent<ContactLog>();
+    BoxCollider* boxes[3];
+    for (int i = 0; i < 3; ++i) {
+        boxes[i] = &rig.AddComponent<BoxCollider>();
+        boxes[i]->center = {float(i) * 2.0f, 0, 0};
+        boxes[i]->size = glm::vec3(0.5f);
+    }
+    GameObject& left = Box("Left", {0, 0.5f, 0}, glm::vec3(0.7f), false);
+    GameObject& right = Box("Right", {4, 0.5f, 0}, glm::vec3(0.7f), false);
+    auto& leftLog = left.AddComponent<ContactLog>();
+    auto& rightLog = right.AddComponent<ContactLog>();
+    StepFixed(3);
+    ASSERT_EQ(leftLog.Count("CollisionEnter"), 1);
+    ASSERT_EQ(rightLog.Count("CollisionEnter"), 1);
+
+    boxes[0]->SetEnabled(false);
+    StepFixed(3);
+    EXPECT_EQ(leftLog.Count("CollisionExit"), 1);
+    EXPECT_EQ(rightLog.Count("CollisionExit"), 0);
+    EXPECT_EQ(rightLog.entries.back().what, "CollisionStay");
+    EXPECT_EQ(rightLog.entries.back().other, boxes[2]);
+    for (int i = 1; i < 3; ++i) {
+        RaycastHit hit;
+        ASSERT_TRUE(physics.Raycast({float(i) * 2.0f, -5, 0}, {0, 1, 0}, hit, 5.0f)) << i;
+        EXPECT_EQ(hit.collider, boxes[i]) << i;
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(physics.Raycast({0, -5, 0}, {0, 1, 0}, hit, 5.0f)) << "the switched-off box";
+
+    boxes[0]->SetEnabled(true);
+    StepFixed(3);
+    EXPECT_EQ(leftLog.Count("CollisionEnter"), 2);
+    EXPECT_EQ(leftLog.entries.back().other, boxes[0]);
+    EXPECT_EQ(rightLog.Count("CollisionExit"), 0);
+    ASSERT_TRUE(physics.Raycast({0, -5, 0}, {0, 1, 0}, hit, 5.0f));
+    EXPECT_EQ(hit.collider, boxes[0]);
+    EXPECT_NEAR(hit.point.y, -0.25f, 1e-3f) << "the box is back where it was";
+
+    // Every box off, then one back: the body takes part again through that box only.
+    for (BoxCollider* box : boxes) box->SetEnabled(false);
+    StepFixed(2);
+    EXPECT_EQ(rightLog.Count("CollisionExit"), 1);
+    boxes[2]->SetEnabled(true);
+    StepFixed(2);
+    EXPECT_EQ(rightLog.Count("CollisionEnter"), 2);
+    EXPECT_EQ(leftLog.Count("CollisionEnter"), 2) << "the first box stays off";
+    EXPECT_GE(rigLog.Count("CollisionEnter"), 4);
+}
+
+TEST_F(PhysicsFixture, ColliderEditedOrDestroyedWhileOffComesBackAsItIsOrNotAtAll) {
+    GameObject& visitor = Box("Visitor", {0, 0, 0}, glm::vec3(0.5f), true);
+    auto& log = visitor.AddComponent<ContactLog>();
+    GameObject& zone = Box("Zone", {0, 0, 0}, glm::vec3(2.0f), false);
+    auto& zoneBox = *zone.GetComponent<BoxCollider>();
+    StepFixed(2);
+    ASSERT_EQ(log.Count("CollisionEnter"), 1);
+
+    // Made a trigger while off: back on, it reports as one.
+    zoneBox.SetEnabled(false);
+    zoneBox.isTrigger = true;
+    StepFixed(2);
+    zoneBox.SetEnabled(true);
+    StepFixed(2);
+    EXPECT_EQ(log.Count("CollisionExit"), 1);
+    EXPECT_EQ(log.Count("TriggerEnter"), 1);
+
+    // Destroyed while off: gone from pairs and queries for good.
+    zoneBox.SetEnabled(false);
+    world.Destroy(zoneBox);
+    StepFixed(2);
+    EXPECT_EQ(log.Count("TriggerExit"), 1);
+    std::vector<Collider*> found;
+    physics.OverlapSphere({0, 0, 0}, 1.0f, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], visitor.GetComponent<BoxCollider>());
+}
