@@ -33,27 +33,7 @@ std::vector<Subject>& Subjects() {
         list.push_back({"sphere 1k", MakeSphere(1.0f, 32, 16), aslant});
         list.push_back({"sphere 10k", MakeSphere(1.0f, 100, 51), aslant});
         list.push_back({"sphere 50k", MakeSphere(1.0f, 224, 113), aslant});
-        Mesh torus;
-        torus.ResetSubmeshes(1);
-        const int around = 100, tube = 50;
-        for (int i = 0; i < around; ++i) {
-            const float a = 6.2831853f * float(i) / float(around);
-            const glm::vec3 radial(std::cos(a), 0.0f, std::sin(a));
-            for (int j = 0; j < tube; ++j) {
-                const float b = 6.2831853f * float(j) / float(tube);
-                const glm::vec3 normal = radial * std::cos(b) + glm::vec3(0, std::sin(b), 0);
-                torus.vertices.push_back(radial + normal * 0.3f);
-                torus.normals.push_back(normal);
-                torus.uv.push_back({float(i) / around, float(j) / tube});
-            }
-        }
-        auto at = [&](int i, int j) { return std::uint32_t((i % around) * tube + (j % tube)); };
-        for (int i = 0; i < around; ++i)
-            for (int j = 0; j < tube; ++j)
-                torus.submeshes[0].insert(
-                    torus.submeshes[0].end(),
-                    {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
-        torus.RecalculateBounds();
+        Mesh torus = MakeTorus(1.0f, 0.3f, 100, 50);
         list.push_back(
             {"torus 10k", std::move(torus), SlicePlane::FromNormalAndDistance({0.05f, 1, 0}, 0.01f)});
         return list;

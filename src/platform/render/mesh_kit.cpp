@@ -153,6 +153,30 @@ Mesh MakeCapsule(float radius, float height, int segments, int rings) {
     return mesh;
 }
 
+Mesh MakeTorus(float major, float minor, int around, int tube) {
+    Mesh mesh;
+    mesh.ResetSubmeshes(1);
+    for (int i = 0; i < around; ++i) {
+        const float a = 6.2831853f * float(i) / float(around);
+        const glm::vec3 radial(std::cos(a), 0.0f, std::sin(a));
+        for (int j = 0; j < tube; ++j) {
+            const float b = 6.2831853f * float(j) / float(tube);
+            const glm::vec3 normal = radial * std::cos(b) + glm::vec3(0, std::sin(b), 0);
+            mesh.vertices.push_back(radial * major + normal * minor);
+            mesh.normals.push_back(normal);
+            mesh.uv.push_back({float(i) / float(around), float(j) / float(tube)});
+        }
+    }
+    // The circles close on themselves: the last quad of each wraps to the first vertex.
+    auto at = [&](int i, int j) { return std::uint32_t((i % around) * tube + (j % tube)); };
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < tube; ++j)
+            mesh.submeshes[0].insert(mesh.submeshes[0].end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1),
+                                                               at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+    mesh.RecalculateBounds();
+    return mesh;
+}
+
 Mesh MakeCylinder(float radius, float height, int segments) {
     assert(segments >= 3);
     Mesh mesh = EmptyMesh();

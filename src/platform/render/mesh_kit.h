@@ -23,6 +23,9 @@ Mesh MakeSphere(float radius, int segments = 24, int rings = 12);
 Mesh MakeCapsule(float radius, float height, int segments = 16, int rings = 4);
 /// Cylinder with flat caps; `height` units along Y.
 Mesh MakeCylinder(float radius, float height, int segments = 16);
+/// Torus around Y: `major` units from the axis to the tube's centre, `minor` the
+/// tube's radius; `around` × `tube` quads, smooth normals, uvs along both circles.
+Mesh MakeTorus(float major, float minor, int around = 32, int tube = 16);
 /// Moves positions by `transform` and normals by its rotation part.
 void TransformMesh(Mesh& mesh, const glm::mat4& transform);
 
