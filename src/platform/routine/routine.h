@@ -18,6 +18,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/routine/frame_pool.h"
+
 namespace engine {
 
 class RoutineScheduler;
@@ -48,6 +50,13 @@ public:
     struct promise_type {
         RoutineTask* task = nullptr;     ///< the top-level run this frame belongs to
         std::coroutine_handle<> parent;  ///< routine awaiting this one, if nested
+
+        // Frames come from a pool of finished frames: starting a routine in a running level allocates
+        // nothing.
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
