@@ -128,3 +128,18 @@ TEST_F(RoutineWorld, GameSecondsWaitEndsOnTheFrameItsTimeIsReached) {
     world.StepFrames(1);  // 30 frames of 1/60 s = 0.5 s
     EXPECT_EQ(runner.notes, (std::vector<std::string>{"game"}));
 }
+
+TEST(RoutineFrames, AFinishedFrameIsReusedForTheNextOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer build gives every frame fresh memory, to catch late uses";
+#else
+    void* first = engine::detail::AllocateRoutineFrame(200);
+    engine::detail::FreeRoutineFrame(first, 200);
+    void* second = engine::detail::AllocateRoutineFrame(250);  // same 64-byte class (193 to 256)
+    EXPECT_EQ(second, first);
+    void* other = engine::detail::AllocateRoutineFrame(400);  // another class: fresh memory
+    EXPECT_NE(other, first);
+    engine::detail::FreeRoutineFrame(second, 250);
+    engine::detail::FreeRoutineFrame(other, 400);
+#endif
+}
