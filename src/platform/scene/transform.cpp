@@ -111,8 +111,15 @@ void Transform::SetRotation(glm::quat rotation) {
 }
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerRotation(degrees)); }
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    // Both at once: one walk down the children to mark them dirty (physics sets every body this way).
+    if (parent_) {
+        localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(position, 1));
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * rotation);
+    } else {
+        localPosition_ = position;
+        localRotation_ = glm::normalize(rotation);
+    }
+    MarkDirty();
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
