@@ -9,7 +9,9 @@ namespace engine {
 Camera* Camera::main() {
     World* world = World::Current();
     if (!world) return nullptr;
-    std::vector<Camera*> cameras;  // looked up on demand, not per frame by the engine
+    static std::vector<Camera*>
+        cameras;  // kept across lookups (main thread only): a lookup allocates nothing
+    cameras.clear();
     world->FindObjectsOfType(cameras);
     for (Camera* camera : cameras)
         if (camera->isActiveAndEnabled() && camera->gameObject().CompareTag("MainCamera")) return camera;
