@@ -92,7 +92,20 @@ void ContactTracker::Release(std::uint32_t slot) {
     free_.push_back(slot);
 }
 
-void ContactTracker::Collect(btCollisionDispatcher& dispatcher, float touchDistance) {
+ContactTracker::Pair* ContactTracker::PairOf(ColliderRecord* a, ColliderRecord* b, bool& swapped) {
+    if (!a || !b || a == b) return nullptr;
+    swapped = a->id > b->id;
+    ColliderRecord& lower = swapped ? *b : *a;
+    ColliderRecord& higher = swapped ? *a : *b;
+    Pair& pair = pairs_[SlotFor(lower, higher, KeyOf(lower, higher))];
+    if (pair.seenStep != step_) {
+        pair.seenStep = step_;
+        pair.count = 0;
+    }
+    return &pair;
+}
+
+void ContactTracker::Collect(ContactDispatcher& dispatcher, float touchDistance) {
     // Events not delivered are dropped, as before; none may point at a slot reused below.
     events_.clear();
     ++step_;
@@ -103,21 +116,14 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher, float touchDista
         const int points = manifold->getNumContacts();
         if (points == 0) continue;
         const btManifoldPoint& first = manifold->getContactPoint(0);
-        ColliderRecord* recordA = ResolveCollider(manifold->getBody0(), first.m_index0);
-        ColliderRecord* recordB = ResolveCollider(manifold->getBody1(), first.m_index1);
-        if (!recordA || !recordB || recordA == recordB) continue;
-        const bool swapped = recordA->id > recordB->id;
-        ColliderRecord& lower = swapped ? *recordB : *recordA;
-        ColliderRecord& higher = swapped ? *recordA : *recordB;
-        Pair& pair = pairs_[SlotFor(lower, higher, KeyOf(lower, higher))];
-        if (pair.seenStep != step_) {
-            pair.seenStep = step_;
-            pair.count = 0;
-        }
-        for (int p = 0; p < points && pair.count < Collision::kMaxContacts; ++p) {
+        bool swapped = false;
+        Pair* pair = PairOf(ResolveCollider(manifold->getBody0(), first.m_index0),
+                            ResolveCollider(manifold->getBody1(), first.m_index1), swapped);
+        if (!pair) continue;
+        for (int p = 0; p < points && pair->count < Collision::kMaxContacts; ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             if (point.getDistance() > touchDistance) continue;
-            RawContact& contact = pair.contacts[pair.count++];
+            RawContact& contact = pair->contacts[pair->count++];
             glm::vec3 onBody0 = ToGlm(point.getPositionWorldOnA());
             glm::vec3 onBody1 = ToGlm(point.getPositionWorldOnB());
             glm::vec3 normal = ToGlm(point.m_normalWorldOnB);  // from body 1 towards body 0
@@ -126,6 +132,11 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher, float touchDista
             contact.normalOnB = swapped ? -normal : normal;
             contact.distance = float(point.getDistance());
         }
+    }
+    // A trigger's pair carries no contact points: it touches, or it does not.
+    for (const auto& [trigger, other] : dispatcher.triggerTouches()) {
+        bool swapped = false;
+        if (Pair* pair = PairOf(trigger, other, swapped)) pair->count = 1;
     }
     std::sort(found_.begin(), found_.end(),
               [this](std::uint32_t x, std::uint32_t y) { return pairs_[x].key < pairs_[y].key; });

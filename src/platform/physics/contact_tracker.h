@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physics/collision.h"
+#include "platform/physics/contact_dispatcher.h"
 #include "platform/physics/physics_records.h"
 
 namespace engine::detail {
@@ -16,8 +17,8 @@ class ContactTracker {
 public:
     /// Reserves room for `pairs` touching pairs so steps do not allocate.
     void Reserve(std::size_t pairs);
-    /// Reads the manifolds of the step just taken and queues the changes.
-    void Collect(btCollisionDispatcher& dispatcher, float touchDistance);
+    /// Reads the manifolds and trigger touches of the step just taken and queues the changes.
+    void Collect(ContactDispatcher& dispatcher, float touchDistance);
     /// Calls the components; callbacks may enable, disable or destroy anything.
     void Deliver();
     /// `record` is leaving: its pairs report exit at the next delivery.
@@ -49,6 +50,8 @@ private:
         std::uint32_t pair;  // slot whose contacts enter and stay read; kNoPair for exits
     };
 
+    /// The pair's slot, its contacts reset at its first manifold of the step; null for no pair.
+    Pair* PairOf(ColliderRecord* a, ColliderRecord* b, bool& swapped);
     std::uint32_t SlotFor(ColliderRecord& a, ColliderRecord& b, std::uint64_t key);
     void Release(std::uint32_t slot);
     void Queue(std::vector<Event>& into, Phase phase, std::uint32_t slot);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/log/log.h"
+#include "platform/physics/contact_dispatcher.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_records.h"
@@ -82,7 +83,7 @@ struct PhysicsWorld::Impl {
     std::uint32_t layerMatrix[kLayerCount];
 
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    ContactDispatcher dispatcher{&configuration, settings.touchDistance};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
@@ -109,6 +110,7 @@ struct PhysicsWorld::Impl {
         // Moved static colliders refresh their own boxes; sleeping bodies keep theirs.
         dynamics.setForceUpdateAllAabbs(false);
         contacts.Reserve(256);
+        dispatcher.Reserve(256);
     }
 
     ~Impl() {
@@ -174,20 +176,43 @@ struct PhysicsWorld::Impl {
         return MakeTransform(t.position(), t.rotation(), entry.comOffset);
     }
 
+    /// A collider made a trigger, or a solid, after it was added but before it
+    /// was first built is listed by what it is now.
+    void ListByKind(BodyRecord& entry) {
+        auto move = [](std::vector<ColliderRecord*>& from, std::vector<ColliderRecord*>& to, bool trigger) {
+            for (std::size_t i = 0; i < from.size();) {
+                if (from[i]->collider->isTrigger == trigger) {
+                    to.push_back(from[i]);
+                    from.erase(from.begin() + std::ptrdiff_t(i));
+                } else {
+                    ++i;
+                }
+            }
+        };
+        move(entry.solids, entry.triggers, true);
+        const std::size_t solids = entry.solids.size();
+        move(entry.triggers, entry.solids, false);
+        for (std::size_t i = solids; i < entry.solids.size(); ++i) RemoveTrigger(*entry.solids[i]);
+    }
+
     void Rebuild(BodyRecord& entry) {
         entry.dirty = false;
+        ListByKind(entry);
         entry.ancestorBody = entry.body ? nullptr : AncestorBodyOf(*entry.object);
         RemoveFromWorld(entry);
-        // Old shapes die after the body has its new one.
-        std::vector<std::unique_ptr<btCollisionShape>> oldShapes;
-        for (ColliderRecord* record : entry.solids) oldShapes.push_back(std::move(record->solidShape));
-        auto oldCompound = std::move(entry.compound);
-        entry.children.clear();
-
         GameObject& object = *entry.object;
         const glm::vec3 scale = object.transform().lossyScale();
-        // Switched-off solids are built too: switching them on again builds nothing.
-        for (ColliderRecord* record : entry.solids) BuildRecord(*record, scale);
+        // Old shapes die after the body has its new one; a solid whose shape
+        // still fits keeps it. Switched-off solids are built too: switching
+        // them on again builds nothing.
+        std::vector<std::unique_ptr<btCollisionShape>> oldShapes;
+        for (ColliderRecord* record : entry.solids) {
+            if (ShapeStillFits(*record, scale)) continue;
+            oldShapes.push_back(std::move(record->solidShape));
+            BuildRecord(*record, scale);
+        }
+        auto oldCompound = std::move(entry.compound);
+        entry.children.clear();
         entry.comOffset = CentreOf(entry, scale);
         entry.filterOn = std::any_of(entry.solids.begin(), entry.solids.end(),
                                      [](const ColliderRecord* record) { return record->live; });
@@ -248,6 +273,11 @@ struct PhysicsWorld::Impl {
             entry.fixed.reset();
         }
         for (ColliderRecord* record : entry.triggers) RebuildTrigger(*record, scale);
+    }
+
+    static bool ShapeStillFits(const ColliderRecord& record, glm::vec3 scale) {
+        return record.solidShape && !record.builtTrigger && record.builtScale == scale &&
+               !record.collider->isTrigger && record.collider->Shape() == record.built;
     }
 
     void BuildRecord(ColliderRecord& record, glm::vec3 scale) {

@@ -1,7 +1,12 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <fmt/core.h>
 
+#include <glm/gtc/constants.hpp>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 
 #include "platform/log/log.h"
 #include "platform/physics/physics_records.h"
@@ -16,6 +21,54 @@ constexpr float kSmallest = 1e-4f;       // units: thinner shapes are bumped up 
 std::unique_ptr<btCollisionShape> Fallback(const GameObject& owner, const char* why) {
     Log::Error(fmt::format("collider on \"{}\": {}; using a point-sized sphere", owner.name, why));
     return std::make_unique<btSphereShape>(kSmallest);
+}
+
+// A mesh's hull keeps the vertex farthest out along each of these directions,
+// spread evenly over the sphere: at most this many corners, found in one pass
+// over the vertices. A sliced piece gets its collider in the frame it falls
+// free, where an exact hull of its few hundred vertices would cost a frame.
+constexpr int kHullDirections = 48;
+
+struct HullDirections {
+    std::array<float, kHullDirections> x, y, z;
+};
+
+const HullDirections& Directions() {
+    static const HullDirections directions = [] {
+        HullDirections d;
+        const float golden = glm::pi<float>() * (3.0f - std::sqrt(5.0f));
+        for (int k = 0; k < kHullDirections; ++k) {
+            const float height = 1.0f - 2.0f * (float(k) + 0.5f) / float(kHullDirections);
+            const float across = std::sqrt(1.0f - height * height);
+            d.x[std::size_t(k)] = across * std::cos(golden * float(k));
+            d.y[std::size_t(k)] = height;
+            d.z[std::size_t(k)] = across * std::sin(golden * float(k));
+        }
+        return d;
+    }();
+    return directions;
+}
+
+std::unique_ptr<btConvexHullShape> HullOf(const std::vector<glm::vec3>& vertices, glm::vec3 scale) {
+    const HullDirections& d = Directions();
+    std::array<float, kHullDirections> farthest;
+    std::array<std::uint32_t, kHullDirections> corner{};
+    farthest.fill(-std::numeric_limits<float>::infinity());
+    for (std::uint32_t i = 0; i < vertices.size(); ++i) {
+        const glm::vec3 v = vertices[i] * scale;
+        for (std::size_t k = 0; k < kHullDirections; ++k) {
+            const float reach = d.x[k] * v.x + d.y[k] * v.y + d.z[k] * v.z;
+            const bool further = reach > farthest[k];
+            farthest[k] = further ? reach : farthest[k];
+            corner[k] = further ? i : corner[k];
+        }
+    }
+    std::sort(corner.begin(), corner.end());
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (std::size_t k = 0; k < kHullDirections; ++k)
+        if (k == 0 || corner[k] != corner[k - 1]) hull->addPoint(ToBt(vertices[corner[k]] * scale), false);
+    hull->recalcLocalAabb();
+    return hull;
 }
 
 }  // namespace
@@ -49,11 +102,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::ve
         case ColliderShape::Kind::ConvexMesh: {
             if (!shape.mesh || shape.mesh->vertices.empty())
                 return Fallback(owner, "mesh collider without vertices");
-            auto hull = std::make_unique<btConvexHullShape>();
-            for (glm::vec3 v : shape.mesh->vertices) hull->addPoint(ToBt(v * scale), false);
-            hull->recalcLocalAabb();
-            // Sliced pieces carry many vertices on their cap: keep only the hull's corners.
-            hull->optimizeConvexHull();
+            auto hull = HullOf(shape.mesh->vertices, scale);
             hull->setMargin(0.01f);
             return hull;
         }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/routine/routine.h"
 #include "platform/scene/handle.h"
@@ -21,6 +22,13 @@ class Transform;
 class World;
 class Collider;
 struct Collision;
+
+/// Which contact callbacks a component's type overrides: the physics world
+/// works out the contacts of a pair only when they push a body or someone hears them.
+struct ContactInterest {
+    bool collisions = true;
+    bool triggers = true;
+};
 
 class Component : public Object {
 public:
@@ -60,6 +68,8 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    /// Written by ENGINE_COMPONENT from the callbacks below that the type overrides.
+    virtual ContactInterest contactInterest() const { return {}; }
     /// Contacts, delivered after each physics step to every enabled component of the collider's object.
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnCollisionStay(const Collision&) {}
@@ -82,12 +92,35 @@ private:
     bool destroying_ = false;
 };
 
+namespace detail {
+
+template <class Member>
+struct DeclaringClass;
+template <class Class, class Result, class... Args>
+struct DeclaringClass<Result (Class::*)(Args...)> {
+    using type = Class;
+};
+/// True when `member` (a pointer to a callback as a type sees it) was declared below Component.
+template <class... Members>
+constexpr bool AnyOverridden(Members...) {
+    return (!std::is_same_v<typename DeclaringClass<Members>::type, Component> || ...);
+}
+
+}  // namespace detail
+
 }  // namespace engine
 
-/// Put first in a component class body: copying for templates and the type name.
+/// Put first in a component class body: copying for templates, the type name
+/// and the contact callbacks it hears.
 #define ENGINE_COMPONENT(Type)                                                                            \
 public:                                                                                                   \
     std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
     std::string_view TypeName() const override { return #Type; }                                          \
+    ::engine::ContactInterest contactInterest() const override {                                          \
+        return {::engine::detail::AnyOverridden(&Type::OnCollisionEnter, &Type::OnCollisionStay,          \
+                                                &Type::OnCollisionExit),                                  \
+                ::engine::detail::AnyOverridden(&Type::OnTriggerEnter, &Type::OnTriggerStay,              \
+                                                &Type::OnTriggerExit)};                                   \
+    }                                                                                                     \
                                                                                                           \
 private:

@@ -419,3 +419,64 @@ TEST_F(PhysicsFixture, ColliderEditedOrDestroyedWhileOffComesBackAsItIsOrNotAtAl
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], visitor.GetComponent<BoxCollider>());
 }
+
+TEST_F(PhysicsFixture, KinematicPairsAreHeardByAListenerOnTheBodyOrAddedWhileTheyTouch) {
+    // Two kinematic bodies overlap from the start and nobody listens: no
+    // contacts are worked out. A listener on the parent that holds the body
+    // hears the child's collider; one added later hears the pair at once.
+    GameObject& rig = world.CreateObject("Rig");
+    rig.AddComponent<RigidBody>().isKinematic = true;
+    GameObject& limb = world.CreateObject("Limb");
+    limb.transform().SetParent(&rig.transform());
+    auto& limbBox = limb.AddComponent<BoxCollider>();
+    GameObject& post = Box("Post", {0.5f, 0, 0}, glm::vec3(1.0f), true);
+    StepFixed(3);
+
+    auto& rigLog = rig.AddComponent<ContactLog>();
+    StepFixed(2);
+    ASSERT_EQ(rigLog.Count("CollisionEnter"), 1);
+    EXPECT_EQ(rigLog.entries.front().other, post.GetComponent<BoxCollider>());
+    EXPECT_FALSE(rigLog.entries.front().contacts.empty());
+    auto& postLog = post.AddComponent<ContactLog>();
+    StepFixed(2);
+    EXPECT_GE(postLog.Count("CollisionStay"), 2) << "the pair touched all along";
+    EXPECT_EQ(postLog.entries.back().other, &limbBox);
+}
+
+TEST_F(PhysicsFixture, TriggerOverOneChildOfACompoundNamesThatChildAndSeesBodiesRestingInside) {
+    GameObject& rig = world.CreateObject("Rig");
+    rig.AddComponent<RigidBody>().isKinematic = true;
+    BoxCollider* boxes[2];
+    for (int i = 0; i < 2; ++i) {
+        boxes[i] = &rig.AddComponent<BoxCollider>();
+        boxes[i]->center = {float(i) * 3.0f, 0, 0};
+        boxes[i]->size = glm::vec3(0.5f);
+    }
+    GameObject& zone = Box("Zone", {3, 0, 0}, glm::vec3(1.0f), false);
+    zone.GetComponent<BoxCollider>()->isTrigger = true;
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    // A box resting just clear of the zone's face, then one that touches it.
+    Box("Clear", {3, 0.8f, 0}, glm::vec3(0.5f), true);
+    GameObject& touching = Box("Touching", {3, -0.75f + 0.002f, 0}, glm::vec3(0.5f), true);
+    StepFixed(3);
+    ASSERT_EQ(zoneLog.Count("TriggerEnter"), 2);
+    std::vector<Collider*> entered;
+    for (const auto& entry : zoneLog.entries)
+        if (entry.what == "TriggerEnter") entered.push_back(entry.other);
+    EXPECT_NE(std::find(entered.begin(), entered.end(), boxes[1]), entered.end());
+    EXPECT_NE(std::find(entered.begin(), entered.end(), touching.GetComponent<BoxCollider>()), entered.end());
+    EXPECT_EQ(std::find(entered.begin(), entered.end(), boxes[0]), entered.end());
+}
+
+TEST_F(PhysicsFixture, ColliderMadeATriggerRightAfterItWasAddedLetsBodiesThrough) {
+    GameObject& zone = world.CreateObject("Zone");
+    zone.AddComponent<BoxCollider>().size = glm::vec3(2.0f);
+    zone.GetComponent<BoxCollider>()->isTrigger = true;  // before the first step builds it
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    GameObject& ball = Box("Ball", {0, 3, 0}, glm::vec3(0.3f), true, false);
+    world.StepSeconds(2.0);
+    EXPECT_LT(ball.transform().position().y, -2.0f) << "fell through";
+    EXPECT_EQ(zoneLog.Count("TriggerEnter"), 1);
+    EXPECT_EQ(zoneLog.Count("TriggerExit"), 1);
+    EXPECT_EQ(zoneLog.Count("CollisionEnter"), 0);
+}

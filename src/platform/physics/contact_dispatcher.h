@@ -1,0 +1,49 @@
+#pragma once
+// Internal to the physics folder: the collision dispatcher of the physics
+// world, which decides how much of Bullet's narrowphase each broadphase pair
+// gets. A pair with a trigger in it needs no contact points, only whether the
+// two touch: one distance test per collider pair, and the touching pairs are
+// listed for the contact tracker (no manifolds, and no penetration solver for
+// a body resting inside a trigger). A pair where neither side is a moving
+// body and nobody hears its collisions (two bones of one animated character,
+// a kinematic body on the ground) is not worked out at all. Every other pair
+// goes through Bullet as usual.
+
+#include <utility>
+#include <vector>
+
+#include "platform/physics/physics_records.h"
+
+namespace engine::detail {
+
+class ContactDispatcher final : public btCollisionDispatcher {
+public:
+    using ColliderPair = std::pair<ColliderRecord*, ColliderRecord*>;
+
+    ContactDispatcher(btCollisionConfiguration* configuration, float touchDistance);
+
+    /// Pairs with a trigger that touched in the last collision pass.
+    const std::vector<ColliderPair>& triggerTouches() const { return touches_; }
+    void Reserve(std::size_t pairs) { touches_.reserve(pairs); }
+
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    /// `trigger` is a trigger's own object; `other` is any object, a compound's children one by one.
+    void TestTriggerPair(const btCollisionObject& trigger, const btCollisionObject& other);
+    bool Touching(const btCollisionShape& a, const btTransform& poseA, const btCollisionShape& b,
+                  const btTransform& poseB) const;
+    /// Whether a component of the object, or of the object of its body, hears collisions.
+    bool HeardCollisions(const btCollisionObject& object);
+    /// Lets go of a pair's contacts while nobody needs them; they are found again when somebody does.
+    void DropContacts(btBroadphasePair& pair);
+
+    float touchDistance_;
+    std::uint32_t pass_ = 0;  // collision passes so far: the age of each record's cached interest
+    std::vector<ColliderPair> touches_;
+};
+
+}  // namespace engine::detail
