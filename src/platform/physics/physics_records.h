@@ -45,7 +45,8 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionShape> triggerShape;
     std::unique_ptr<btCollisionObject> triggerObject;
     BulletProxy triggerProxy;
-    glm::vec3 triggerOffset{0.0f};  // scaled centre
+    glm::vec3 triggerOffset{0.0f};       // scaled centre
+    std::uint64_t triggerPoseStamp = 0;  // its transform's pose stamp when the trigger was last placed
 };
 
 /// The physics side of one object: its enabled body and its solid colliders.
@@ -81,9 +82,8 @@ struct BodyRecord {
     float appliedDrag = -1.0f;
     float appliedAngularDrag = -1.0f;
     bool appliedFreeze = false;
-    // Pose the transform had after our last write or read.
-    glm::vec3 lastPosition{0.0f};
-    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The transform's pose stamp after our last write or read: a newer one means game code moved it.
+    std::uint64_t lastPoseStamp = 0;
 
     btCollisionObject* solidObject() const { return rigid ? rigid.get() : fixed.get(); }
 };

@@ -251,8 +251,7 @@ struct PhysicsWorld::Impl {
             btTransform frame = FrameOf(entry);
             entry.rigid->setWorldTransform(frame);
             entry.rigid->setInterpolationWorldTransform(frame);
-            entry.lastPosition = object.transform().position();
-            entry.lastRotation = object.transform().rotation();
+            entry.lastPoseStamp = object.transform().poseStamp();
             ApplySettings(entry, true);
             dynamics.addRigidBody(entry.rigid.get(), GroupOf(entry), MaskOf(entry));
             entry.inWorld = true;
@@ -267,6 +266,7 @@ struct PhysicsWorld::Impl {
             }
             entry.fixed->setCollisionShape(shape);
             entry.fixed->setWorldTransform(FrameOf(entry));
+            entry.lastPoseStamp = object.transform().poseStamp();
             dynamics.addCollisionObject(entry.fixed.get(), GroupOf(entry), MaskOf(entry));
             entry.inWorld = true;
         } else {
@@ -425,6 +425,7 @@ struct PhysicsWorld::Impl {
         const Transform& t = record.entry->object->transform();
         record.triggerObject->setWorldTransform(
             MakeTransform(t.position(), t.rotation(), record.triggerOffset));
+        record.triggerPoseStamp = t.poseStamp();
         dynamics.addCollisionObject(record.triggerObject.get(), record.live ? kFilterGroup : 0,
                                     record.live ? kFilterMask : 0);
     }
@@ -628,18 +629,17 @@ struct PhysicsWorld::Impl {
             if (!entry->rigid || !entry->inWorld) continue;
             ApplySettings(*entry, false);
             const Transform& t = entry->object->transform();
-            glm::vec3 position = t.position();
-            glm::quat rotation = t.rotation();
-            if (entry->body->isKinematic) {
-                entry->rigid->setWorldTransform(MakeTransform(position, rotation, entry->comOffset));
-            } else if (position != entry->lastPosition || rotation != entry->lastRotation) {
-                // Game code moved a dynamic body: teleport it, keep its velocity.
-                btTransform frame = MakeTransform(position, rotation, entry->comOffset);
+            const std::uint64_t stamp = t.poseStamp();
+            if (stamp != entry->lastPoseStamp) {
+                // Kinematic bodies follow their transform; a dynamic one moved by game code
+                // is teleported and keeps its velocity.
+                entry->lastPoseStamp = stamp;
+                const btTransform frame = MakeTransform(t.position(), t.rotation(), entry->comOffset);
                 entry->rigid->setWorldTransform(frame);
-                entry->rigid->setInterpolationWorldTransform(frame);
-                entry->rigid->activate(true);
-                entry->lastPosition = position;
-                entry->lastRotation = rotation;
+                if (!entry->body->isKinematic) {
+                    entry->rigid->setInterpolationWorldTransform(frame);
+                    entry->rigid->activate(true);
+                }
             }
             RigidBody& body = *entry->body;
             if (body.pendingForce_ != glm::vec3(0.0f)) {
@@ -649,18 +649,20 @@ struct PhysicsWorld::Impl {
             }
         }
         for (BodyRecord* entry : fixedEntries) {
-            btTransform frame = FrameOf(*entry);
-            if (!(frame == entry->fixed->getWorldTransform())) {
-                entry->fixed->setWorldTransform(frame);
-                dynamics.updateSingleAabb(entry->fixed.get());
-            }
+            const std::uint64_t stamp = entry->object->transform().poseStamp();
+            if (stamp == entry->lastPoseStamp) continue;  // its box is still right
+            entry->lastPoseStamp = stamp;
+            entry->fixed->setWorldTransform(FrameOf(*entry));
+            dynamics.updateSingleAabb(entry->fixed.get());
         }
         for (auto& record : colliders) {
             if (!record->triggerObject) continue;
             const Transform& t = record->entry->object->transform();
-            btTransform frame = MakeTransform(t.position(), t.rotation(), record->triggerOffset);
-            if (frame == record->triggerObject->getWorldTransform()) continue;  // its box is still right
-            record->triggerObject->setWorldTransform(frame);
+            const std::uint64_t stamp = t.poseStamp();
+            if (stamp == record->triggerPoseStamp) continue;
+            record->triggerPoseStamp = stamp;
+            record->triggerObject->setWorldTransform(
+                MakeTransform(t.position(), t.rotation(), record->triggerOffset));
             dynamics.updateSingleAabb(record->triggerObject.get());
         }
     }
@@ -675,8 +677,7 @@ struct PhysicsWorld::Impl {
             glm::vec3 position = ToGlm(frame.getOrigin()) - rotation * entry->comOffset;
             Transform& t = entry->object->transform();
             t.SetPositionAndRotation(position, rotation);
-            entry->lastPosition = t.position();
-            entry->lastRotation = t.rotation();
+            entry->lastPoseStamp = t.poseStamp();
         }
     }
 };

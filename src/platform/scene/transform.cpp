@@ -49,7 +49,18 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
+namespace {
+std::uint64_t lastPoseStamp = 0;  // transforms live on the main thread
+}  // namespace
+
+std::uint64_t Transform::poseStamp() const {
+    std::uint64_t stamp = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->stamp_);
+    return stamp;
+}
+
 void Transform::MarkDirty() {
+    stamp_ = ++lastPoseStamp;
     if (dirty_) return;  // children of a dirty transform are dirty already
     dirty_ = true;
     for (Transform* child : children_) child->MarkDirty();

@@ -2,6 +2,7 @@
 // Position, rotation and scale of an object, and its place in the hierarchy.
 // Rotations use +Z forward, +Y up, +X right; angles are degrees.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -67,6 +68,11 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;  ///< true for itself too
 
+    /// Grows whenever the world pose may have changed: a set of this
+    /// transform or of an ancestor, or a new parent. Cheaper than keeping
+    /// and comparing a pose to notice that something moved it.
+    std::uint64_t poseStamp() const;
+
 private:
     friend class World;
     void MarkDirty();
@@ -80,6 +86,7 @@ private:
     mutable glm::mat4 localToWorld_{1};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    std::uint64_t stamp_ = 0;  // of the last change to this transform itself
 };
 
 /// Rotation that turns +Z to `forward` with +Y as close to `up` as it can.
