@@ -2,6 +2,10 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
 namespace engine::detail {
 
 namespace {
@@ -9,6 +13,62 @@ namespace {
 /// Only a trigger's own object is made without contact response: a flag of
 /// the object itself, so the test reads nothing the step has not touched.
 bool IsTrigger(const btCollisionObject& object) { return !object.hasContactResponse(); }
+
+/// Kept in the broadphase pair of a trigger and another object, where Bullet
+/// keeps a pair's collision algorithm (and frees it with the pair): which
+/// colliders of the other object touched at the last test, and the poses and
+/// shape that test saw. While neither object moves nor changes, the answer
+/// stands and nothing is tested again (a trigger over the ground, enemies
+/// waiting at their spots).
+class TriggerPairMemo final : public btCollisionAlgorithm {
+public:
+    static constexpr int kMaxChildren = 64;  // a compound with more is tested every pass
+
+    explicit TriggerPairMemo(btDispatcher* dispatcher) { m_dispatcher = dispatcher; }
+
+    bool Holds(const btCollisionObject& trigger, const btCollisionObject& other) const {
+        return valid_ && trigger.getWorldTransform() == triggerPose_ &&
+               other.getWorldTransform() == otherPose_ && other.getCollisionShape() == otherShape_ &&
+               RevisionOf(other) == otherRevision_;
+    }
+    void Remember(const btCollisionObject& trigger, const btCollisionObject& other, std::uint64_t touching) {
+        triggerPose_ = trigger.getWorldTransform();
+        otherPose_ = other.getWorldTransform();
+        otherShape_ = other.getCollisionShape();
+        otherRevision_ = RevisionOf(other);
+        touching_ = touching;
+        valid_ = true;
+    }
+    std::uint64_t touching() const { return touching_; }
+
+    // Never asked: the dispatcher's near callback deals with trigger pairs itself.
+    void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*,
+                          const btDispatcherInfo&, btManifoldResult*) override {}
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray&) override {}
+
+private:
+    static int RevisionOf(const btCollisionObject& object) {
+        const btCollisionShape* shape = object.getCollisionShape();
+        return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+    }
+
+    btTransform triggerPose_, otherPose_;
+    const btCollisionShape* otherShape_ = nullptr;
+    int otherRevision_ = 0;
+    std::uint64_t touching_ = 0;  // bit i: child i of the other object's shape (bit 0 without a compound)
+    bool valid_ = false;
+};
+
+TriggerPairMemo& MemoOf(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
+    if (!pair.m_algorithm)
+        pair.m_algorithm =
+            new (dispatcher.allocateCollisionAlgorithm(sizeof(TriggerPairMemo))) TriggerPairMemo(&dispatcher);
+    return *static_cast<TriggerPairMemo*>(pair.m_algorithm);
+}
 
 }  // namespace
 
@@ -39,38 +99,46 @@ void ContactDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatch
         return;
     }
     if (!dispatcher.needsCollision(a, b)) return;
-    if (triggerA)
-        self.TestTriggerPair(*a, *b);
-    else
-        self.TestTriggerPair(*b, *a);
+    const btCollisionObject& trigger = triggerA ? *a : *b;
+    const btCollisionObject& other = triggerA ? *b : *a;
+    TriggerPairMemo& memo = MemoOf(pair, dispatcher);
+    if (!memo.Holds(trigger, other)) memo.Remember(trigger, other, self.TestTriggerPair(trigger, other));
+    self.ListTouches(trigger, other, memo.touching());
 }
 
-void ContactDispatcher::TestTriggerPair(const btCollisionObject& trigger, const btCollisionObject& other) {
-    ColliderRecord* triggerRecord = ResolveCollider(&trigger, 0);
-    if (!triggerRecord) return;
+std::uint64_t ContactDispatcher::TestTriggerPair(const btCollisionObject& trigger,
+                                                 const btCollisionObject& other) const {
     const btCollisionShape& triggerShape = *trigger.getCollisionShape();
     const btTransform& triggerPose = trigger.getWorldTransform();
     const btCollisionShape& otherShape = *other.getCollisionShape();
     const btTransform& otherPose = other.getWorldTransform();
-    auto test = [&](const btCollisionShape& shape, const btTransform& pose, int childIndex) {
-        if (!Touching(triggerShape, triggerPose, shape, pose)) return;
-        if (ColliderRecord* record = ResolveCollider(&other, childIndex))
-            touches_.emplace_back(triggerRecord, record);
-    };
-    if (!otherShape.isCompound()) {
-        test(otherShape, otherPose, 0);
-        return;
-    }
+    if (!otherShape.isCompound()) return Touching(triggerShape, triggerPose, otherShape, otherPose) ? 1 : 0;
     const auto& compound = static_cast<const btCompoundShape&>(otherShape);
     btVector3 triggerMin, triggerMax;
     triggerShape.getAabb(triggerPose, triggerMin, triggerMax);
-    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    std::uint64_t touching = 0;
+    const int children = std::min(compound.getNumChildShapes(), TriggerPairMemo::kMaxChildren);
+    for (int i = 0; i < children; ++i) {
         const btCollisionShape& child = *compound.getChildShape(i);
         const btTransform pose = otherPose * compound.getChildTransform(i);
         btVector3 childMin, childMax;
         child.getAabb(pose, childMin, childMax);
-        if (TestAabbAgainstAabb2(triggerMin, triggerMax, childMin, childMax)) test(child, pose, i);
+        if (TestAabbAgainstAabb2(triggerMin, triggerMax, childMin, childMax) &&
+            Touching(triggerShape, triggerPose, child, pose))
+            touching |= std::uint64_t(1) << i;
     }
+    return touching;
+}
+
+void ContactDispatcher::ListTouches(const btCollisionObject& trigger, const btCollisionObject& other,
+                                    std::uint64_t touching) {
+    if (!touching) return;
+    ColliderRecord* triggerRecord = ResolveCollider(&trigger, 0);
+    if (!triggerRecord) return;
+    for (int i = 0; touching; ++i, touching >>= 1)
+        if (touching & 1)
+            if (ColliderRecord* record = ResolveCollider(&other, i))
+                touches_.emplace_back(triggerRecord, record);
 }
 
 bool ContactDispatcher::HeardCollisions(const btCollisionObject& object) {

@@ -9,6 +9,7 @@
 // a kinematic body on the ground) is not worked out at all. Every other pair
 // goes through Bullet as usual.
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,11 @@ public:
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
-    /// `trigger` is a trigger's own object; `other` is any object, a compound's children one by one.
-    void TestTriggerPair(const btCollisionObject& trigger, const btCollisionObject& other);
+    /// Which colliders of `other` touch `trigger` (a trigger's own object): bit i
+    /// for child i of a compound, bit 0 for a single shape.
+    std::uint64_t TestTriggerPair(const btCollisionObject& trigger, const btCollisionObject& other) const;
+    void ListTouches(const btCollisionObject& trigger, const btCollisionObject& other,
+                     std::uint64_t touching);
     bool Touching(const btCollisionShape& a, const btTransform& poseA, const btCollisionShape& b,
                   const btTransform& poseB) const;
     /// Whether a component of the object, or of the object of its body, hears collisions.

@@ -255,6 +255,7 @@ struct PhysicsWorld::Impl {
             ApplySettings(entry, true);
             dynamics.addRigidBody(entry.rigid.get(), GroupOf(entry), MaskOf(entry));
             entry.inWorld = true;
+            SettleActivation(entry);
             // Frames of its joints depend on the centre of mass: make them again.
             for (auto& joint : joints)
                 if (joint->a == &entry || joint->b == &entry) RemoveConstraint(*joint);
@@ -370,6 +371,7 @@ struct PhysicsWorld::Impl {
         }
         entry.filterOn = false;
         SwitchFilter(*entry.solidObject(), false);
+        SettleActivation(entry);
     }
 
     /// A parked collider switched on again: back in the Bullet objects it kept.
@@ -402,7 +404,20 @@ struct PhysicsWorld::Impl {
             RefreshCompound(entry);
         }
         entry.filterOn = true;
+        SettleActivation(entry);
         SwitchFilter(*entry.solidObject(), true);
+    }
+
+    /// A kinematic body without a live collider touches nothing and nothing
+    /// finds it; it follows its transform only for its joints. Bullet then
+    /// leaves it out of the bounding box updates (a waiting enemy's skeleton
+    /// is a dozen such bodies moved by its animation every step).
+    void SettleActivation(BodyRecord& entry) {
+        if (!entry.rigid || !entry.inWorld || !entry.body->isKinematic) return;
+        const int wanted = entry.filterOn ? DISABLE_DEACTIVATION : DISABLE_SIMULATION;
+        if (entry.rigid->getActivationState() == wanted) return;
+        entry.rigid->forceActivationState(wanted);
+        if (entry.filterOn) dynamics.updateSingleAabb(entry.rigid.get());  // its box went stale meanwhile
     }
 
     void RebuildTrigger(ColliderRecord& record, glm::vec3 scale) {
@@ -479,6 +494,7 @@ struct PhysicsWorld::Impl {
             }
             dynamics.addRigidBody(&rigid, GroupOf(entry), MaskOf(entry));
         }
+        if (kinematicChanged && !force) SettleActivation(entry);
         entry.appliedKinematic = body.isKinematic;
         entry.appliedMass = body.mass;
         entry.appliedGravity = body.useGravity;
