@@ -141,22 +141,26 @@ void ContactDispatcher::ListTouches(const btCollisionObject& trigger, const btCo
                 touches_.emplace_back(triggerRecord, record);
 }
 
-bool ContactDispatcher::HeardCollisions(const btCollisionObject& object) {
-    auto* proxy = static_cast<const BulletProxy*>(object.getUserPointer());
-    if (!proxy) return true;
-    BodyRecord& entry = *proxy->entry;
-    if (entry.interestPass != pass_) {
-        entry.interestPass = pass_;
-        auto hears = [](const GameObject& owner) {
+std::uint8_t HeardCallbacks(BodyRecord& entry, std::uint32_t pass) {
+    if (entry.interestPass != pass) {
+        entry.interestPass = pass;
+        auto heardOn = [](const GameObject& owner) {
+            std::uint8_t callbacks = 0;
             for (const auto& component : owner.components())
-                if (component->contactInterest().collisions) return true;
-            return false;
+                callbacks |= component->contactInterest().callbacks;
+            return callbacks;
         };
-        const RigidBody* body = entry.body ? entry.body : entry.ancestorBody;
-        entry.hearsCollisions = hears(*entry.object) ||
-                                (body && &body->gameObject() != entry.object && hears(body->gameObject()));
+        // Whom contact delivery calls: the collider's object, and its body's object when that is another one.
+        entry.heard = heardOn(*entry.object);
+        const RigidBody* body = entry.body ? entry.body : RigidBodyInParent(*entry.object);
+        if (body && &body->gameObject() != entry.object) entry.heard |= heardOn(body->gameObject());
     }
-    return entry.hearsCollisions;
+    return entry.heard;
+}
+
+bool ContactDispatcher::HeardCollisions(const btCollisionObject& object) const {
+    auto* proxy = static_cast<const BulletProxy*>(object.getUserPointer());
+    return !proxy || (HeardCallbacks(*proxy->entry, pass_) & ContactInterest::kCollisions);
 }
 
 void ContactDispatcher::DropContacts(btBroadphasePair& pair) {

@@ -17,12 +17,18 @@
 
 namespace engine::detail {
 
+/// The contact callbacks (ContactInterest bits) that some component of the
+/// entry's object, or of its body's object, overrides; worked out once per pass.
+std::uint8_t HeardCallbacks(BodyRecord& entry, std::uint32_t pass);
+
 class ContactDispatcher final : public btCollisionDispatcher {
 public:
     using ColliderPair = std::pair<ColliderRecord*, ColliderRecord*>;
 
     ContactDispatcher(btCollisionConfiguration* configuration, float touchDistance);
 
+    /// Collision passes so far; what components hear is cached per pass.
+    std::uint32_t pass() const { return pass_; }
     /// Pairs with a trigger that touched in the last collision pass.
     const std::vector<ColliderPair>& triggerTouches() const { return touches_; }
     void Reserve(std::size_t pairs) { touches_.reserve(pairs); }
@@ -41,7 +47,7 @@ private:
     bool Touching(const btCollisionShape& a, const btTransform& poseA, const btCollisionShape& b,
                   const btTransform& poseB) const;
     /// Whether a component of the object, or of the object of its body, hears collisions.
-    bool HeardCollisions(const btCollisionObject& object);
+    bool HeardCollisions(const btCollisionObject& object) const;
     /// Lets go of a pair's contacts while nobody needs them; they are found again when somebody does.
     void DropContacts(btBroadphasePair& pair);
 

@@ -109,6 +109,7 @@ void ContactTracker::Collect(ContactDispatcher& dispatcher, float touchDistance)
     // Events not delivered are dropped, as before; none may point at a slot reused below.
     events_.clear();
     ++step_;
+    pass_ = dispatcher.pass();
     found_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -210,16 +211,29 @@ void ContactTracker::DeliverOne(const Event& event) {
     // A collider switched off by an earlier callback hears no more of its pairs but the exit.
     if (event.phase != Phase::Exit && (!Live(a) || !Live(b))) return;
 
+    // A side whose objects override nothing for this callback is not called at
+    // all; a side not known any more (an exit) is.
+    static constexpr std::uint8_t kCallback[2][3] = {
+        {ContactInterest::kCollisionEnter, ContactInterest::kCollisionStay, ContactInterest::kCollisionExit},
+        {ContactInterest::kTriggerEnter, ContactInterest::kTriggerStay, ContactInterest::kTriggerExit}};
+    const std::uint8_t callback = kCallback[event.trigger][int(event.phase)];
+    const Pair* pair = event.pair == kNoPair ? nullptr : &pairs_[event.pair];
+    auto hears = [this, callback](ColliderRecord* record) {
+        return !record || (HeardCallbacks(*record->entry, pass_) & callback);
+    };
+    const bool toA = hears(pair ? pair->a : nullptr);
+    const bool toB = hears(pair ? pair->b : nullptr);
+
     if (event.trigger) {
         switch (event.phase) {
             case Phase::Enter:
-                BroadcastFor(*a, "OnTriggerEnter", [b](Component& c) { c.OnTriggerEnter(*b); });
-                if (Live(a) && Live(b))
+                if (toA) BroadcastFor(*a, "OnTriggerEnter", [b](Component& c) { c.OnTriggerEnter(*b); });
+                if (toB && Live(a) && Live(b))
                     BroadcastFor(*b, "OnTriggerEnter", [a](Component& c) { c.OnTriggerEnter(*a); });
                 break;
             case Phase::Stay:
-                BroadcastFor(*a, "OnTriggerStay", [b](Component& c) { c.OnTriggerStay(*b); });
-                if (Live(a) && Live(b))
+                if (toA) BroadcastFor(*a, "OnTriggerStay", [b](Component& c) { c.OnTriggerStay(*b); });
+                if (toB && Live(a) && Live(b))
                     BroadcastFor(*b, "OnTriggerStay", [a](Component& c) { c.OnTriggerStay(*a); });
                 break;
             case Phase::Exit:
@@ -231,14 +245,14 @@ void ContactTracker::DeliverOne(const Event& event) {
         return;
     }
 
-    // One side's view of the pair: `self` was touched by `other`.
-    auto viewFrom = [this, &event](Collider& self, Collider& other, bool selfIsA) {
-        Collision collision;
+    // One side's view of the pair: `self` was touched by `other`. Written over
+    // the same record each time: only the contacts in use are filled.
+    auto viewFrom = [this, pair](Collider& self, Collider& other, bool selfIsA) -> const Collision& {
+        Collision& collision = view_;
         collision.collider = &other;
         collision.thisCollider = &self;
         collision.rigidbody = other.attachedRigidbody();
         collision.relativeVelocity = VelocityOf(collision.rigidbody) - VelocityOf(self.attachedRigidbody());
-        const Pair* pair = event.pair == kNoPair ? nullptr : &pairs_[event.pair];
         collision.contactCount = pair ? pair->count : 0;
         for (int i = 0; i < collision.contactCount; ++i) {
             const RawContact& raw = pair->contacts[i];
@@ -252,7 +266,7 @@ void ContactTracker::DeliverOne(const Event& event) {
         return collision;
     };
     auto send = [&](Collider& self, Collider& other, bool selfIsA) {
-        Collision collision = viewFrom(self, other, selfIsA);
+        const Collision& collision = viewFrom(self, other, selfIsA);
         switch (event.phase) {
             case Phase::Enter:
                 BroadcastFor(self, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(collision); });
@@ -265,8 +279,8 @@ void ContactTracker::DeliverOne(const Event& event) {
                 break;
         }
     };
-    send(*a, *b, true);
-    if (event.phase == Phase::Exit || (Live(a) && Live(b))) send(*b, *a, false);
+    if (toA) send(*a, *b, true);
+    if (toB && (event.phase == Phase::Exit || (Live(a) && Live(b)))) send(*b, *a, false);
 }
 
 }  // namespace engine::detail

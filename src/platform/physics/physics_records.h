@@ -72,8 +72,8 @@ struct BodyRecord {
     bool dirty = true;
     bool filterOn = true;  // some solid is live: its Bullet object takes part in pairs and queries
     int depth = 0;
-    // Whether a component hears its collisions, as of collision pass `interestPass`.
-    bool hearsCollisions = true;
+    // The contact callbacks its components hear (ContactInterest bits), as of collision pass `interestPass`.
+    std::uint8_t heard = ContactInterest::kAll;
     std::uint32_t interestPass = 0;
     // Settings as last applied to Bullet.
     bool appliedKinematic = false;

@@ -8,6 +8,7 @@
 // at the end of the frame it was destroyed in. An exception thrown by any of
 // them is logged and the frame goes on.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -23,11 +24,21 @@ class World;
 class Collider;
 struct Collision;
 
-/// Which contact callbacks a component's type overrides: the physics world
-/// works out the contacts of a pair only when they push a body or someone hears them.
+/// Which contact callbacks a component's type overrides, one bit each: the
+/// physics world works out the contacts of a pair only when they push a body
+/// or someone hears them, and calls only the objects that hear a callback.
 struct ContactInterest {
-    bool collisions = true;
-    bool triggers = true;
+    enum : std::uint8_t {
+        kCollisionEnter = 1 << 0,
+        kCollisionStay = 1 << 1,
+        kCollisionExit = 1 << 2,
+        kTriggerEnter = 1 << 3,
+        kTriggerStay = 1 << 4,
+        kTriggerExit = 1 << 5,
+        kCollisions = kCollisionEnter | kCollisionStay | kCollisionExit,
+        kAll = 0x3f,
+    };
+    std::uint8_t callbacks = kAll;
 };
 
 class Component : public Object {
@@ -100,10 +111,10 @@ template <class Class, class Result, class... Args>
 struct DeclaringClass<Result (Class::*)(Args...)> {
     using type = Class;
 };
-/// True when `member` (a pointer to a callback as a type sees it) was declared below Component.
-template <class... Members>
-constexpr bool AnyOverridden(Members...) {
-    return (!std::is_same_v<typename DeclaringClass<Members>::type, Component> || ...);
+/// `bit` when `member` (a pointer to a callback as a type sees it) was declared below Component.
+template <class Member>
+constexpr std::uint8_t BitIfOverridden(Member, std::uint8_t bit) {
+    return std::is_same_v<typename DeclaringClass<Member>::type, Component> ? 0 : bit;
 }
 
 }  // namespace detail
@@ -117,10 +128,14 @@ public:                                                                         
     std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
     std::string_view TypeName() const override { return #Type; }                                          \
     ::engine::ContactInterest contactInterest() const override {                                          \
-        return {::engine::detail::AnyOverridden(&Type::OnCollisionEnter, &Type::OnCollisionStay,          \
-                                                &Type::OnCollisionExit),                                  \
-                ::engine::detail::AnyOverridden(&Type::OnTriggerEnter, &Type::OnTriggerStay,              \
-                                                &Type::OnTriggerExit)};                                   \
+        using ::engine::ContactInterest;                                                                  \
+        using ::engine::detail::BitIfOverridden;                                                          \
+        return {std::uint8_t(BitIfOverridden(&Type::OnCollisionEnter, ContactInterest::kCollisionEnter) | \
+                             BitIfOverridden(&Type::OnCollisionStay, ContactInterest::kCollisionStay) |   \
+                             BitIfOverridden(&Type::OnCollisionExit, ContactInterest::kCollisionExit) |   \
+                             BitIfOverridden(&Type::OnTriggerEnter, ContactInterest::kTriggerEnter) |     \
+                             BitIfOverridden(&Type::OnTriggerStay, ContactInterest::kTriggerStay) |       \
+                             BitIfOverridden(&Type::OnTriggerExit, ContactInterest::kTriggerExit))};      \
     }                                                                                                     \
                                                                                                           \
 private:

@@ -480,3 +480,23 @@ TEST_F(PhysicsFixture, ColliderMadeATriggerRightAfterItWasAddedLetsBodiesThrough
     EXPECT_EQ(zoneLog.Count("TriggerExit"), 1);
     EXPECT_EQ(zoneLog.Count("CollisionEnter"), 0);
 }
+
+namespace {
+/// A listener whose callback comes from its base class, as game components often have it.
+class EnterCounterBase : public Component {
+public:
+    int enters = 0;
+    void OnCollisionEnter(const Collision&) override { ++enters; }
+};
+class InheritedEnterCounter final : public EnterCounterBase {
+    ENGINE_COMPONENT(InheritedEnterCounter)
+};
+}  // namespace
+
+TEST_F(PhysicsFixture, ACallbackInheritedFromABaseClassIsHeard) {
+    GameObject& blade = Box("Blade", {0, 0, 0}, glm::vec3(0.5f), true);
+    auto& counter = blade.AddComponent<InheritedEnterCounter>();
+    Box("Post", {0.3f, 0, 0}, glm::vec3(0.5f), true);
+    StepFixed(2);
+    EXPECT_EQ(counter.enters, 1) << "two kinematic bodies: heard only through the inherited callback";
+}
