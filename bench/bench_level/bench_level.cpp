@@ -124,19 +124,23 @@ double Percentile(std::vector<double> values, double share) {
 struct RunFigures {
     double median = 0, p99 = 0, quietP99 = 0, quietAllocationsPerFrame = 0, allAllocationsPerFrame = 0;
     long frames = 0, quietFrames = 0, quietFramesAllocating = 0;
+};
+
+struct Run {
+    std::vector<FrameLog::Frame> frames;
     bool won = false;
 };
 
 /// One run of level 3 from its start screen to its end, on a save that stands at level 3.
-RunFigures RunLevel3(bool recordStacks) {
+Run RunLevel3(bool recordStacks) {
     auto save = engine::PreferenceStore::InMemory();
     save->SetInt(game::GameConstants::PrefsCurrentScene, 2);
     save->SetInt(game::GameConstants::PrefsCurrentUILevel, 3);
     app::SessionSettings settings;
     settings.seed = 3;
     app::PlaySession session(*save, settings);
-    RunFigures figures;
-    if (!session.ok() || !session.WaitForLevel()) return figures;
+    Run run;
+    if (!session.ok() || !session.WaitForLevel()) return run;
     FrameLog log;
     log.recordQuietStacks = recordStacks;
     game::Observer* hub = session.hub();
@@ -149,16 +153,43 @@ RunFigures RunLevel3(bool recordStacks) {
         cuts.push_back(body->OnStartedSlice.Add([&] { log.MarkCut(); }));
         cuts.push_back(body->OnSliced.Add([&] { log.MarkCut(); }));
     }
-    bool won = false;
-    cuts.push_back(hub->OnWinLevel.Add([&] { won = true; }));
+    cuts.push_back(hub->OnWinLevel.Add([&] { run.won = true; }));
     session.SetFrameWatcher(&log);
     // Until the win: the end screen and the next scene's load are not the level's frames.
-    for (int frame = 0; frame < 60 * 90 && !won; ++frame) session.Step();
+    for (int frame = 0; frame < 60 * 90 && !run.won; ++frame) session.Step();
     session.SetFrameWatcher(nullptr);
     log.Finish();
+    run.frames = std::move(log.frames);
+    return run;
+}
+
+/// The same level played again gives the same frames (one seed, a fixed
+/// step): frame by frame, the median cost over the runs is that frame's cost
+/// without what other processes of the machine took from it, and a frame
+/// allocates if it did in any run. Runs that differ fall back to the first.
+std::vector<FrameLog::Frame> Combine(const std::vector<Run>& runs) {
+    std::vector<FrameLog::Frame> frames = runs.front().frames;
+    for (const Run& run : runs)
+        if (run.frames.size() != frames.size()) return frames;
+    std::vector<double> costs(runs.size());
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const FrameLog::Frame& frame = runs[r].frames[f];
+            costs[r] = frame.micros;
+            frames[f].heapCalls = std::max(frames[f].heapCalls, frame.heapCalls);
+            frames[f].nearCut = frames[f].nearCut || frame.nearCut;
+        }
+        std::nth_element(costs.begin(), costs.begin() + std::ptrdiff_t(costs.size() / 2), costs.end());
+        frames[f].micros = costs[costs.size() / 2];
+    }
+    return frames;
+}
+
+RunFigures Summarize(const std::vector<FrameLog::Frame>& frames) {
+    RunFigures figures;
     std::vector<double> costs, quietCosts;
     long quietCalls = 0, allCalls = 0;
-    for (const FrameLog::Frame& frame : log.frames) {
+    for (const FrameLog::Frame& frame : frames) {
         costs.push_back(frame.micros);
         allCalls += frame.heapCalls;
         if (frame.nearCut) continue;
@@ -167,14 +198,13 @@ RunFigures RunLevel3(bool recordStacks) {
         quietCalls += frame.heapCalls;
         if (frame.heapCalls > 0) ++figures.quietFramesAllocating;
     }
-    figures.frames = long(log.frames.size());
+    figures.frames = long(frames.size());
     figures.median = Percentile(costs, 0.5);
     figures.p99 = Percentile(costs, 0.99);
     figures.quietP99 = Percentile(quietCosts, 0.99);
     figures.quietAllocationsPerFrame =
         figures.quietFrames ? double(quietCalls) / double(figures.quietFrames) : 0;
     figures.allAllocationsPerFrame = figures.frames ? double(allCalls) / double(figures.frames) : 0;
-    figures.won = won;
     return figures;
 }
 
@@ -184,17 +214,16 @@ int main() {
     bench::onHeapCall = Record;
     engine::Log::SetStderrEnabled(false);
     RunLevel3(false);  // warm: first-use tables, the content cache of the process, the page cache
-    // Timing runs without the stack recorder; the median run stands for the level.
-    std::vector<RunFigures> runs;
+    // Timing runs without the stack recorder.
+    std::vector<Run> runs;
     for (int i = 0; i < 5; ++i) runs.push_back(RunLevel3(false));
-    std::sort(runs.begin(), runs.end(),
-              [](const RunFigures& a, const RunFigures& b) { return a.median < b.median; });
-    const RunFigures& run = runs[runs.size() / 2];
-    const RunFigures traced = RunLevel3(true);
+    const RunFigures run = Summarize(Combine(runs));
+    const bool won = std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.won; });
+    const RunFigures traced = Summarize(RunLevel3(true).frames);
     engine::Log::SetStderrEnabled(true);
 
     fmt::print("level 3: {} frames to the win ({}), {} without a cut nearby, {} of them allocating\n",
-               run.frames, run.won ? "won" : "NOT WON", run.quietFrames, run.quietFramesAllocating);
+               run.frames, won ? "won" : "NOT WON", run.quietFrames, run.quietFramesAllocating);
     fmt::print(
         "frame cost: median {:.1f} us, p99 {:.1f} us (p99 of the frames without a cut {:.1f} us); "
         "heap calls per frame, all frames: {:.2f}\n",
