@@ -64,11 +64,13 @@ std::unique_ptr<btConvexHullShape> HullOf(const std::vector<glm::vec3>& vertices
         }
     }
     std::sort(corner.begin(), corner.end());
-    auto hull = std::make_unique<btConvexHullShape>();
+    std::array<btVector3, kHullDirections> points;
+    int count = 0;
     for (std::size_t k = 0; k < kHullDirections; ++k)
-        if (k == 0 || corner[k] != corner[k - 1]) hull->addPoint(ToBt(vertices[corner[k]] * scale), false);
-    hull->recalcLocalAabb();
-    return hull;
+        if (k == 0 || corner[k] != corner[k - 1])
+            points[std::size_t(count++)] = ToBt(vertices[corner[k]] * scale);
+    // Built from the whole array at once: one allocation, one bounds pass.
+    return std::make_unique<btConvexHullShape>(points[0].m_floats, count, int(sizeof(btVector3)));
 }
 
 }  // namespace
