@@ -61,19 +61,19 @@ void AutoplayPlayer::Look() {
 bool AutoplayPlayer::LookAtButtons(double now) {
     glm::vec2 where;
     // The end screen lies over everything else, then the own rating window, then the start button.
-    if (const auto* panel = world_.FindObjectOfType<game::WinPanel>()) {
+    if (const auto* panel = winPanels_.FindObjectOfType(world_)) {
         const engine::GameObject* next = panel->nextBtn.Get();
         const engine::GameObject* restart = panel->restartBtn.Get();
         const bool wantsNext = settings_.afterWin == AfterWin::Next && next && next->activeInHierarchy();
         if (VisibleCentre(wantsNext ? next : restart, where)) return TapButtonOf("end screen", where, now);
     }
-    if (const auto* rating = world_.FindObjectOfType<game::RateAppWindow>()) {
+    if (const auto* rating = ratingWindows_.FindObjectOfType(world_)) {
         const engine::GameObject* container = rating->container.Get();
         if (container && container->activeInHierarchy() && rating->later &&
             VisibleCentre(&rating->later->gameObject(), where))
             return TapButtonOf("rating window", where, now);
     }
-    if (const auto* start = world_.FindObjectOfType<game::StartButton>()) {
+    if (const auto* start = startButtons_.FindObjectOfType(world_)) {
         if (VisibleCentre(&start->gameObject(), where)) return TapButtonOf("start button", where, now);
     }
     buttonSeenAt_ = -1;
@@ -96,7 +96,7 @@ void AutoplayPlayer::LookAtEnemies(double now) {
     const glm::vec2 screen = world_.input().screenSize;
     const glm::vec3 eye = view->transform().position();
     enemies_.clear();
-    world_.FindObjectsOfType(enemies_);
+    allEnemies_.FindObjectsOfType(world_, enemies_);
     const game::StrikingEnemy* target = nullptr;
     glm::vec2 targetOnScreen{0};
     float nearest = settings_.reach;

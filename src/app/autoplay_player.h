@@ -18,11 +18,15 @@
 #include <vector>
 
 #include "platform/input/scripted_input.h"
+#include "platform/scene/component_cache.h"
 #include "platform/scene/world.h"
 
 namespace game {
+class RateAppWindow;
+class StartButton;
 class StrikingEnemy;
-}
+class WinPanel;
+}  // namespace game
 
 namespace app {
 
@@ -67,6 +71,12 @@ private:
     AutoplaySettings settings_;
     engine::ScriptedInput finger_;
     std::mt19937 draws_;
+    // What is on the screen is looked for again only when the scenes changed;
+    // in between the player checks which of the things it knows are showing.
+    engine::ComponentCache<game::WinPanel> winPanels_;
+    engine::ComponentCache<game::RateAppWindow> ratingWindows_;
+    engine::ComponentCache<game::StartButton> startButtons_;
+    engine::ComponentCache<game::StrikingEnemy> allEnemies_;
     std::vector<game::StrikingEnemy*> enemies_;  // kept across frames: looking allocates nothing
     double busyUntil_ = 0;                       // real s: the finger or the hand is busy until then
     double buttonSeenAt_ = -1;                   // real s: when the button now on screen was first seen

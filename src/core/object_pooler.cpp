@@ -33,6 +33,8 @@ void ObjectPooler::InitializeSingleObjectPools() {
     for (const std::shared_ptr<Pool>& pool : pools) {
         if (!pool) continue;
         pool->poolQueue.Clear();
+        // The first copies come back mid-level: their places are made at load.
+        pool->poolQueue.Reserve(kQueueReserve);
         if (pool->nameAsTag) {
             if (pool->prefab)
                 pool->poolTag = pool->prefab->name;

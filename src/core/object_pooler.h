@@ -79,6 +79,7 @@ private:
     };
 
     static constexpr std::size_t kPendingReserve = 256;
+    static constexpr std::size_t kQueueReserve = 8;  // per pool
 
     engine::Transform& HolderOf(Pool& pool);
     engine::GameObject* TakeFromQueue(Pool& pool);

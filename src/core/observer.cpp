@@ -62,6 +62,16 @@ void ChangeSwordSkinDefault(SwordSkin skin) {
     engine::Log::Info(fmt::format("ChangeSwordSkin {0}", ToString(skin)));
 }
 
+// Most of a scene's components subscribe to the hub, some of them in Start
+// or when spawned mid-level: each event holds room for them from the outset.
+constexpr std::size_t kSubscribersReserved = 32;
+
+template <class... Args>
+void Install(engine::Event<Args...>& event, void (*defaultHandler)(Args...)) {
+    event.Reserve(kSubscribersReserved);
+    event.AddForever(defaultHandler);
+}
+
 }  // namespace
 
 Observer::Observer() { InstallDefaultHandlers(); }
@@ -69,40 +79,40 @@ Observer::Observer() { InstallDefaultHandlers(); }
 Observer::Observer(const Observer& other) : Singleton<Observer>(other) { InstallDefaultHandlers(); }
 
 void Observer::InstallDefaultHandlers() {
-    OnStartGame.AddForever(StartGameDefault);
-    OnLoseLevel.AddForever(LoseLevelDefault);
-    OnWinLevel.AddForever(WinLevelDefault);
-    OnLoadNextScene.AddForever(LoadNextSceneDefault);
-    OnRestartScene.AddForever(RestartSceneDefault);
-    OnShowRateAppWindow.AddForever(ShowRateAppWindowDefault);
-    OnShowInAppReview.AddForever(ShowInAppReviewDefault);
-    ChangeWeapon.AddForever(ChangeWeaponDefault);
-    OnPointStarted.AddForever(PointDefault);
-    OnPointPassed.AddForever(PointDefault);
-    OnSwordHit.AddForever(SwordHitDefault);
-    OnPlayerDamaged.AddForever(ShareDefault);
-    OnPlayerRecovering.AddForever(ShareDefault);
-    OnPlayerHealed.AddForever(ShareDefault);
-    OnChestKeyReceived.AddForever(ChestKeyReceivedDefault);
-    OnChestKeyUsed.AddForever(ChestKeyUsedDefault);
-    OnChestKeyCountChanged.AddForever(ChestKeyCountChangedDefault);
-    OnTreasureChestReceived.AddForever(TreasureChestReceivedDefault);
-    OnSuperpowerAdded.AddForever(SuperpowerAddedDefault);
-    OnPlayerEnteredRageMode.AddForever(EnteredRageModeDefault);
-    OnPlayerExitedRageMode.AddForever(ExitedRageModeDefault);
-    OnShootingEnemiesLeft.AddForever(Nothing);
-    OnShootinEnemiesDead.AddForever(Nothing);
-    OnBarrelExploded.AddForever(BarrelExplodedDefault);
-    OnShurikenSkill.AddForever(ShurikenSkillDefault);
-    HideShurikenSkillButton.AddForever(Nothing);
-    OnPlayerEnteredSlowMo.AddForever(EnteredSlowMoDefault);
-    OnPlayerExitedSlowMo.AddForever(ExitedSlowMoDefault);
-    OnPlayerKilled.AddForever(PlayerKilledDefault);
-    OnPlayerReanimate.AddForever(PlayerReanimateDefault);
-    ChangeSwordSkin.AddForever(ChangeSwordSkinDefault);
-    OnEnemyDefeated.AddForever(Nothing);
-    OnSwordCrafted.AddForever(Nothing);
-    OnMoneyChanged.AddForever(Nothing);
+    Install(OnStartGame, StartGameDefault);
+    Install(OnLoseLevel, LoseLevelDefault);
+    Install(OnWinLevel, WinLevelDefault);
+    Install(OnLoadNextScene, LoadNextSceneDefault);
+    Install(OnRestartScene, RestartSceneDefault);
+    Install(OnShowRateAppWindow, ShowRateAppWindowDefault);
+    Install(OnShowInAppReview, ShowInAppReviewDefault);
+    Install(ChangeWeapon, ChangeWeaponDefault);
+    Install(OnPointStarted, PointDefault);
+    Install(OnPointPassed, PointDefault);
+    Install(OnSwordHit, SwordHitDefault);
+    Install(OnPlayerDamaged, ShareDefault);
+    Install(OnPlayerRecovering, ShareDefault);
+    Install(OnPlayerHealed, ShareDefault);
+    Install(OnChestKeyReceived, ChestKeyReceivedDefault);
+    Install(OnChestKeyUsed, ChestKeyUsedDefault);
+    Install(OnChestKeyCountChanged, ChestKeyCountChangedDefault);
+    Install(OnTreasureChestReceived, TreasureChestReceivedDefault);
+    Install(OnSuperpowerAdded, SuperpowerAddedDefault);
+    Install(OnPlayerEnteredRageMode, EnteredRageModeDefault);
+    Install(OnPlayerExitedRageMode, ExitedRageModeDefault);
+    Install(OnShootingEnemiesLeft, Nothing);
+    Install(OnShootinEnemiesDead, Nothing);
+    Install(OnBarrelExploded, BarrelExplodedDefault);
+    Install(OnShurikenSkill, ShurikenSkillDefault);
+    Install(HideShurikenSkillButton, Nothing);
+    Install(OnPlayerEnteredSlowMo, EnteredSlowMoDefault);
+    Install(OnPlayerExitedSlowMo, ExitedSlowMoDefault);
+    Install(OnPlayerKilled, PlayerKilledDefault);
+    Install(OnPlayerReanimate, PlayerReanimateDefault);
+    Install(ChangeSwordSkin, ChangeSwordSkinDefault);
+    Install(OnEnemyDefeated, Nothing);
+    Install(OnSwordCrafted, Nothing);
+    Install(OnMoneyChanged, Nothing);
 }
 
 void Observer::CallOnWinLevel() {

@@ -16,9 +16,13 @@ public:
     std::size_t size() const { return count_; }
     std::size_t capacity() const { return items_.size(); }
 
+    /// Makes room for `capacity` items now, so that many can be queued without allocating.
+    void Reserve(std::size_t capacity) {
+        if (capacity > items_.size()) Grow(capacity);
+    }
     /// Appends at the back; doubles the buffer when full.
     void Push(T item) {
-        if (count_ == items_.size()) Grow();
+        if (count_ == items_.size()) Grow(std::max<std::size_t>(kMinCapacity, items_.size() * 2));
         items_[(head_ + count_) % items_.size()] = std::move(item);
         ++count_;
     }
@@ -46,8 +50,10 @@ public:
     }
 
 private:
-    void Grow() {
-        std::vector<T> grown(std::max<std::size_t>(8, items_.size() * 2));
+    static constexpr std::size_t kMinCapacity = 8;
+
+    void Grow(std::size_t capacity) {
+        std::vector<T> grown(capacity);
         for (std::size_t i = 0; i < count_; ++i) grown[i] = std::move(items_[(head_ + i) % items_.size()]);
         items_ = std::move(grown);
         head_ = 0;

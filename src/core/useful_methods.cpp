@@ -7,17 +7,17 @@
 
 namespace game {
 
-void UsefulMethods::DelayedCall(float delay, std::function<void()> action) {
+void UsefulMethods::DelayedCall(float delay, DelayedAction action) {
     assert(action && "a delayed call needs an action");
     StartRoutine(AfterGameSeconds(delay, std::move(action)));
 }
 
-void UsefulMethods::DelayedCallRealtime(float delay, std::function<void()> action) {
+void UsefulMethods::DelayedCallRealtime(float delay, DelayedAction action) {
     assert(action && "a delayed call needs an action");
     StartRoutine(AfterRealSeconds(delay, std::move(action)));
 }
 
-void UsefulMethods::OneFrameDelay(std::function<void()> action) {
+void UsefulMethods::OneFrameDelay(DelayedAction action) {
     assert(action && "a delayed call needs an action");
     StartRoutine(AfterOneFrame(std::move(action)));
 }
@@ -36,17 +36,17 @@ engine::Routine UsefulMethods::RaiseSun(engine::Handle<engine::Light> sun) {
     }
 }
 
-engine::Routine UsefulMethods::AfterGameSeconds(float delay, std::function<void()> action) {
+engine::Routine UsefulMethods::AfterGameSeconds(float delay, DelayedAction action) {
     co_await engine::WaitSeconds(delay);
     action();
 }
 
-engine::Routine UsefulMethods::AfterRealSeconds(float delay, std::function<void()> action) {
+engine::Routine UsefulMethods::AfterRealSeconds(float delay, DelayedAction action) {
     co_await engine::WaitRealSeconds(delay);
     action();
 }
 
-engine::Routine UsefulMethods::AfterOneFrame(std::function<void()> action) {
+engine::Routine UsefulMethods::AfterOneFrame(DelayedAction action) {
     co_await engine::NextFrame();
     action();
 }

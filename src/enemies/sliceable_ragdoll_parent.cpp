@@ -42,6 +42,8 @@ SliceableRagdollParent::SliceableRagdollParent(const SliceableRagdollParent& oth
 void SliceableRagdollParent::Awake() {
     if (firstSliceableRagdoll) sliceIndicatorMaterial = firstSliceableRagdoll->sliceIndicatorMaterial;
     sliceIndicators.reserve(std::size_t(maxSlicesCount));
+    found_.reserve(kPiecesInPlace);
+    pieceBodies_.reserve(kPiecesInPlace);
     if (Observer* hub = Observer::Instance()) {
         onRageEntered_ = hub->OnPlayerEnteredRageMode.Add([this] { multipleSlices = false; });
         onRageExited_ = hub->OnPlayerExitedRageMode.Add([this] { multipleSlices = true; });
@@ -174,14 +176,14 @@ void SliceableRagdollParent::ReturnIndicators() {
 
 // ------------------------------------------------------------------ cutting and release
 
-void SliceableRagdollParent::CollectSliceables(std::vector<engine::Handle<SliceableRagdoll>>& out) {
+void SliceableRagdollParent::CollectSliceables(PieceList& out) {
     found_.clear();
     gameObject().GetComponentsInChildren(found_);
-    out.assign(found_.begin(), found_.end());
+    out.assign(found_);
 }
 
 engine::Routine SliceableRagdollParent::SliceChildrenSliceables(engine::SlicePlane plane) {
-    std::vector<engine::Handle<SliceableRagdoll>> pieces;
+    PieceList pieces;
     CollectSliceables(pieces);
     for (const auto& piece : pieces) {
         co_await WaitFrames(kSlicerFrames);
@@ -208,17 +210,17 @@ engine::Routine SliceableRagdollParent::DelayedEnableSlicedRagdollAndDelayedDest
 
 void SliceableRagdollParent::ThrowPiece(engine::GameObject& piece) {
     piece.transform().SetParent(nullptr, true);
-    std::vector<engine::RigidBody*> bodies;
-    piece.GetComponentsInChildren(bodies);
+    pieceBodies_.clear();
+    piece.GetComponentsInChildren(pieceBodies_);
     const glm::vec3 away = kPieceSpeed * glm::vec3(0, 1, 0) - kPieceSpeed * transform().forward();
-    for (engine::RigidBody* body : bodies) {
+    for (engine::RigidBody* body : pieceBodies_) {
         body->isKinematic = false;
         body->SetVelocity(away + kPieceSpeed * RandomUnitVector());
     }
 }
 
 engine::Routine SliceableRagdollParent::EnableSlicedRagdollAndDelayedDestroy() {
-    std::vector<engine::Handle<SliceableRagdoll>> pieces;
+    PieceList pieces;
     CollectSliceables(pieces);
     co_await WaitFrames(kSlicerFrames);
     ReturnIndicators();
@@ -240,7 +242,7 @@ engine::Routine SliceableRagdollParent::EnableSlicedRagdollAndDelayedDestroy() {
 }
 
 void SliceableRagdollParent::InstantlyEnableSlicedRagdoll() {
-    std::vector<engine::Handle<SliceableRagdoll>> pieces;
+    PieceList pieces;
     CollectSliceables(pieces);
     ReturnIndicators();
     for (const auto& piece : pieces)

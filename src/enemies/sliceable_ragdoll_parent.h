@@ -11,12 +11,17 @@
 
 #include <glm/glm.hpp>
 
+#include "core/inline_vector.h"
 #include "enemies/sliceable_ragdoll.h"
 #include "platform/animation/animator.h"
 #include "platform/scene/event.h"
 #include "platform/slicer/slice_plane.h"
 #include "weapons/sword.h"
 #include "weapons/sword_target.h"
+
+namespace engine {
+class RigidBody;
+}
 
 namespace game {
 
@@ -79,11 +84,17 @@ private:
     engine::Routine DelayedEnableSlicedRagdollAndDelayedDestroy();
     engine::Routine EnableSlicedRagdollAndDelayedDestroy();
     void InstantlyEnableSlicedRagdoll();
-    void CollectSliceables(std::vector<engine::Handle<SliceableRagdoll>>& out);
+    // The pieces a cut or a release works through, held in its routine's frame.
+    static constexpr std::size_t kPiecesInPlace = 16;
+    using PieceList = InlineVector<engine::Handle<SliceableRagdoll>, kPiecesInPlace>;
+
+    void CollectSliceables(PieceList& out);
     void ReturnIndicators();
     void ThrowPiece(engine::GameObject& piece);
 
-    std::vector<SliceableRagdoll*> found_;  // scratch of CollectSliceables, kept across strokes
+    // Scratch lists kept across strokes (reserved in Awake), so a release touches no heap.
+    std::vector<SliceableRagdoll*> found_;
+    std::vector<engine::RigidBody*> pieceBodies_;
     bool isInSlicePose_ = false;
     bool posing_ = false;  // between the first accumulated stroke and the freeze
     engine::Subscription onRageEntered_, onRageExited_;

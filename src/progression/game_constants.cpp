@@ -1,6 +1,9 @@
 #include "progression/game_constants.h"
 
+#include <array>
+#include <map>
 #include <stdexcept>
+#include <string>
 
 #include "core/animator_hashes.h"
 #include "progression/player_progress.h"
@@ -12,12 +15,36 @@ namespace {
 constexpr const char* kNoDefault = "There is no default value.";
 }  // namespace
 
-std::string GameConstants::SkinProgressKey(SwordSkin skin) {
-    return ToString(skin).append(PrefsProgressSuffix);
+namespace {
+
+// A progress key is built once per value and kept: the unlocks at a level's
+// win, mid-frame, touch no heap. The members' keys are made together on first
+// use; a value outside them (bad data) gets its own on first sight.
+template <class Enum, int kMembers>
+std::string_view ProgressKeyOf(Enum value) {
+    static const std::array<std::string, kMembers> members = [] {
+        std::array<std::string, kMembers> keys;
+        for (int i = 0; i < kMembers; ++i)
+            keys[std::size_t(i)] = ToString(Enum(i)).append(GameConstants::PrefsProgressSuffix);
+        return keys;
+    }();
+    const int index = int(value);
+    if (index >= 0 && index < kMembers) return members[std::size_t(index)];
+    static std::map<int, std::string> others;
+    auto found = others.find(index);
+    if (found == others.end())
+        found = others.emplace(index, ToString(value).append(GameConstants::PrefsProgressSuffix)).first;
+    return found->second;
 }
 
-std::string GameConstants::WeaponProgressKey(WeaponType weapon) {
-    return ToString(weapon).append(PrefsProgressSuffix);
+}  // namespace
+
+std::string_view GameConstants::SkinProgressKey(SwordSkin skin) {
+    return ProgressKeyOf<SwordSkin, int(SwordSkin::None) + 1>(skin);
+}
+
+std::string_view GameConstants::WeaponProgressKey(WeaponType weapon) {
+    return ProgressKeyOf<WeaponType, int(WeaponType::Shuriken) + 1>(weapon);
 }
 
 std::string_view GameConstants::UpgradeKey(UpgradeType upgrade) {

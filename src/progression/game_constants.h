@@ -72,9 +72,9 @@ public:
     static constexpr std::string_view CraftSceneName = "Craft";
 
     /// "LightSaberProgress": 1 once that skin is unlocked. `Katana` shares its key with the weapon.
-    static std::string SkinProgressKey(SwordSkin skin);
+    static std::string_view SkinProgressKey(SwordSkin skin);
     /// "ShurikenProgress": 1 once that weapon is unlocked.
-    static std::string WeaponProgressKey(WeaponType weapon);
+    static std::string_view WeaponProgressKey(WeaponType weapon);
 
     /// The stored level of `upgrade` (0 when absent); throws std::invalid_argument
     /// "There is no default value." for a value outside the three upgrades.

@@ -11,6 +11,10 @@
 
 namespace game {
 
+namespace {
+constexpr std::size_t kLogLineBytes = 256;  // a success line; longer messages are cut short
+}  // namespace
+
 ADManager::ADManager() { InstallDefaultSlots(); }
 
 ADManager::ADManager(const ADManager& other)
@@ -234,7 +238,10 @@ void ADManager::LogError(std::string_view what, engine::AdFormat format, const e
 }
 
 void ADManager::LogSuccess(std::string_view message) {
-    engine::Log::Info(fmt::format("<color=green> {} </color>", message));
+    // Formatted on the stack: an ad's callbacks arrive while a level runs.
+    char line[kLogLineBytes];
+    const auto written = fmt::format_to_n(line, sizeof line, "<color=green> {} </color>", message);
+    engine::Log::Info(std::string_view(line, std::min(written.size, sizeof line)));
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/scene/component_cache.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -9,13 +10,11 @@ namespace engine {
 Camera* Camera::main() {
     World* world = World::Current();
     if (!world) return nullptr;
-    static std::vector<Camera*>
-        cameras;  // kept across lookups (main thread only): a lookup allocates nothing
-    cameras.clear();
-    world->FindObjectsOfType(cameras);
-    for (Camera* camera : cameras)
-        if (camera->isActiveAndEnabled() && camera->gameObject().CompareTag("MainCamera")) return camera;
-    return nullptr;
+    // Asked many times a frame: the scenes are walked again only when their hierarchy changed.
+    static ComponentCache<Camera> cameras;  // main thread only
+    return cameras.FindFirst(*world, [](const Camera& camera) {
+        return camera.isActiveAndEnabled() && camera.gameObject().CompareTag("MainCamera");
+    });
 }
 
 int Camera::pixelWidth() const { return int(world().input().screenSize.x); }

@@ -1,5 +1,6 @@
 #include "platform/routine/routine_scheduler.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/log/log.h"
@@ -28,7 +29,9 @@ void SetCondition(RoutineTask* task, bool (*test)(const void*), const void* stat
 
 }  // namespace detail
 
-RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock) {}
+RoutineScheduler::RoutineScheduler(const Clock& clock, std::size_t capacity) : clock_(clock) {
+    Grow(capacity);
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (RoutineTask* task : tasks_) {
@@ -37,14 +40,22 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
+void RoutineScheduler::Grow(std::size_t count) {
+    const std::size_t first = tasks_.size();
+    tasks_.reserve(first + count);
+    // As many free slots as tasks: finishing a routine never grows the list.
+    freeSlots_.reserve(tasks_.capacity());
+    for (std::size_t i = 0; i < count; ++i) tasks_.push_back(new RoutineTask{});
+    // The lowest new slot on top: slots are first handed out in order, as if made on demand.
+    for (std::size_t slot = first + count; slot-- > first;) freeSlots_.push_back(slot);
+}
+
 std::size_t RoutineScheduler::AllocateSlot() {
-    if (!freeSlots_.empty()) {
-        std::size_t slot = freeSlots_.back();
-        freeSlots_.pop_back();
-        return slot;
-    }
-    tasks_.push_back(new RoutineTask{});
-    return tasks_.size() - 1;
+    if (freeSlots_.empty()) Grow(std::max<std::size_t>(1, tasks_.size()));
+    const std::size_t slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    slotsInUse_ = std::max(slotsInUse_, slot + 1);
+    return slot;
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
@@ -109,7 +120,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllOf(ObjectId owner) {
-    for (std::size_t slot = 0; slot < tasks_.size(); ++slot) {
+    for (std::size_t slot = 0; slot < slotsInUse_; ++slot) {
         RoutineTask& task = *tasks_[slot];
         if (!task.root || task.owner != owner) continue;
         Stop(RoutineHandle{std::uint32_t(slot), task.generation});
@@ -117,7 +128,7 @@ void RoutineScheduler::StopAllOf(ObjectId owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    if (!handle || handle.slot >= tasks_.size()) return false;
+    if (!handle || handle.slot >= slotsInUse_) return false;
     const RoutineTask& task = *tasks_[handle.slot];
     return task.generation == handle.generation && task.root && !task.finished;
 }
@@ -147,7 +158,7 @@ bool RoutineScheduler::IsDue(const RoutineTask& task, WaitKind phase) const {
 
 void RoutineScheduler::ResumeDue(WaitKind phase) {
     // Routines started during this pass begin their wait in the next one.
-    const std::size_t count = tasks_.size();
+    const std::size_t count = slotsInUse_;
     for (std::size_t slot = 0; slot < count; ++slot) {
         RoutineTask& task = *tasks_[slot];
         if (IsDue(task, phase)) Resume(slot);

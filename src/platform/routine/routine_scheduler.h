@@ -30,7 +30,10 @@ struct RoutineTask {
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const Clock& clock);
+    static constexpr std::size_t kDefaultCapacity = 256;  ///< routines running at once before a list grows
+
+    /// `capacity`: tasks made ready up front, so starting routines in a running level allocates nothing.
+    explicit RoutineScheduler(const Clock& clock, std::size_t capacity = kDefaultCapacity);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -58,10 +61,12 @@ private:
     void Resume(std::size_t slot);
     void Finish(std::size_t slot);
     std::size_t AllocateSlot();
+    void Grow(std::size_t count);
 
     const Clock& clock_;
     std::vector<RoutineTask*> tasks_;  // stable addresses: promises point at their task
     std::vector<std::size_t> freeSlots_;
+    std::size_t slotsInUse_ = 0;  // slots handed out so far: the passes walk no further
 };
 
 }  // namespace engine

@@ -4,14 +4,19 @@
 // Handlers run in subscription order. A handler added while the event is being
 // raised waits for the next raise; one removed while raising is skipped from then
 // on. Raising copies nothing and allocates nothing once the handlers are in.
+// Subscribing allocates nothing either while the event has at most
+// `kHandlersReserved` handlers and each keeps its captures within the
+// handler's capacity: the subscriptions a component makes in Start, mid-level,
+// touch no heap.
 // An exception thrown by a handler stops the handlers behind it for that raise
 // and travels on to the engine boundary, where it is logged.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/scene/inline_function.h"
 
 namespace engine {
 
@@ -65,7 +70,8 @@ private:
 template <class... Args>
 class Event {
 public:
-    using Handler = std::function<void(Args...)>;
+    using Handler = InlineFunction<void(Args...)>;
+    static constexpr std::size_t kHandlersReserved = 4;  ///< handlers held before the list grows
 
     Event() : core_(std::make_shared<Core>()) {}
     /// A copied component starts with no handlers on its own events.
@@ -86,6 +92,8 @@ public:
         return id;
     }
     void Remove(std::uint32_t id) { core_->Remove(id); }
+    /// Makes room for `count` handlers now (a hub that many subscribe to reserves at load).
+    void Reserve(std::size_t count) { core_->entries.reserve(count); }
     /// Removes every handler (a button's "remove all listeners").
     void Clear() {
         for (auto& entry : core_->entries) entry.alive = false;
@@ -134,6 +142,7 @@ private:
         Handler handler;
     };
     struct Core final : detail::EventCoreBase {
+        Core() { entries.reserve(kHandlersReserved); }
         std::vector<Entry> entries;
         std::vector<Entry> pending;  // added during a raise
         std::uint32_t nextId = 0;

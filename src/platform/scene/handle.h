@@ -37,6 +37,18 @@ public:
         if (detail::remappingHandles) detail::RemapHandleOnCopy(id_);
         return *this;
     }
+    // A move re-points as a copy does, and is noexcept: re-pointing fails only
+    // when memory runs out, which ends the game anyway. So a lambda holding
+    // handles lives in place in an InlineFunction, and a growing vector of
+    // handles moves its items instead of copying them.
+    Handle(Handle&& other) noexcept : id_(other.id_) {
+        if (detail::remappingHandles) detail::RemapHandleOnCopy(id_);
+    }
+    Handle& operator=(Handle&& other) noexcept {
+        id_ = other.id_;
+        if (detail::remappingHandles) detail::RemapHandleOnCopy(id_);
+        return *this;
+    }
 
     /// The target, or null once destroyed.
     T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }

@@ -54,6 +54,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
     Scene& active = *world_.activeScene_;
     active.loaded_ = true;
     ++activations_;
+    world_.MarkHierarchyChanged();
     // Every object exists, and reads as active, before any of them wakes (a
     // manager looked up in an early Awake is found wherever it sits); then
     // Awake and OnEnable run in scene order.

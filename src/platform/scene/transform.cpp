@@ -183,6 +183,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(found);
     index = std::clamp(index, 0, int(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    world().MarkHierarchyChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -12,6 +12,9 @@ namespace engine {
 namespace {
 
 World* currentWorld = nullptr;
+// Hierarchy versions come from one sequence for all worlds, so a world made
+// where an old one stood never repeats the old one's versions.
+std::uint64_t hierarchyChanges = 0;
 
 /// Logs an exception thrown by a component callback; the frame goes on.
 template <class Call>
@@ -61,7 +64,14 @@ World::World()
     activeScene_->loaded_ = true;
     persistentScene_->loaded_ = true;
     currentWorld = this;
+    MarkHierarchyChanged();
+    // Sized for a level's busiest frame, so starting, destroying and the
+    // per-component passes in a running level reuse their lists.
     callList_.reserve(1024);
+    startQueue_.reserve(256);
+    destroyQueue_.reserve(64);
+    componentDestroyQueue_.reserve(64);
+    delayedDestroys_.reserve(64);
 }
 
 World::~World() {
@@ -73,6 +83,8 @@ World::~World() {
 }
 
 World* World::Current() { return currentWorld; }
+
+void World::MarkHierarchyChanged() { hierarchyVersion_ = ++hierarchyChanges; }
 
 // ---------------------------------------------------------------- objects
 
@@ -88,6 +100,7 @@ GameObject& World::NewObject(Scene& scene, std::string name, Transform* parent) 
     } else {
         object->scene_->roots_.push_back(object->transform_);
     }
+    MarkHierarchyChanged();
     RefreshActivation(*object);
     return *object;
 }
@@ -101,6 +114,7 @@ Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component>
     Component& added = *component;
     added.gameObject_ = &object;
     object.components_.push_back(std::move(component));
+    MarkHierarchyChanged();
     RefreshComponent(added);
     return added;
 }
@@ -160,6 +174,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
         clones[i]->gameObject_ = owners[i];
         owners[i]->components_.push_back(std::move(clones[i]));
     }
+    MarkHierarchyChanged();
     if (parent) Reparent(copy, parent, false);
     copy.activeSelf_ = wantActive;
     RefreshActivation(copy);
@@ -196,6 +211,7 @@ void World::Reparent(GameObject& object, Transform* parent, bool worldPositionSt
     } else {
         object.scene_->roots_.push_back(&t);
     }
+    MarkHierarchyChanged();
     t.MarkDirty();
     t.dirty_ = true;
     if (worldPositionStays) {
@@ -218,6 +234,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
         for (Transform* child : node.children_) self(self, *child);
     };
     setScene(setScene, object.transform());
+    MarkHierarchyChanged();
     RefreshActivation(object);
 }
 
@@ -232,6 +249,7 @@ void World::RefreshActivation(GameObject& object) {
 void World::PresetActivation(GameObject& object) {
     Transform* parent = object.transform().parent();
     const bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : object.scene_->loaded_;
+    ++runningChanges_;
     auto preset = [](auto&& self, GameObject& node, bool aboveActive) -> void {
         node.activeInHierarchy_ = aboveActive && node.activeSelf_ && !node.destroying_;
         for (Transform* child : node.transform_->children_)
@@ -244,6 +262,7 @@ void World::RefreshSubtree(GameObject& object, bool parentActive) {
     const bool active = parentActive && object.activeSelf_ && !object.destroying_;
     const bool wasActive = object.activeInHierarchy_;
     object.activeInHierarchy_ = active;
+    if (active != wasActive) ++runningChanges_;
     if (wasActive && !active) {
         for (const auto& component : object.components_) routines_.StopAllOf(component->id());
     }
@@ -263,10 +282,12 @@ void World::RefreshComponent(Component& component) {
     const bool shouldRun = object.activeInHierarchy_ && component.enabled_ && !component.destroying_;
     if (shouldRun && !component.enableCalled_) {
         component.enableCalled_ = true;
+        ++runningChanges_;
         if (!component.started_) startQueue_.emplace_back(component);
         Guarded(component, "OnEnable", [&] { component.OnEnable(); });
     } else if (!shouldRun && component.enableCalled_) {
         component.enableCalled_ = false;
+        ++runningChanges_;
         Guarded(component, "OnDisable", [&] { component.OnDisable(); });
     }
 }
@@ -307,6 +328,7 @@ void World::DestroyNow(GameObject& object) {
     Transform& t = object.transform();
     auto& siblings = t.parent_ ? t.parent_->children_ : object.scene_->roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+    MarkHierarchyChanged();
     auto free = [](auto&& self, GameObject* node) -> void {
         for (Transform* child : node->transform_->children_) self(self, &child->gameObject());
         delete node;
@@ -322,6 +344,7 @@ void World::DestroyComponentNow(Component& component) {
     auto& list = object.components_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; }),
                list.end());
+    MarkHierarchyChanged();
 }
 
 void World::DiscardScene(Scene& scene) {
@@ -345,7 +368,13 @@ void World::CollectRunning(std::vector<Component*>& out) const {
 
 template <class Call>
 void World::CallEach(Call call, const char* what) {
-    CollectRunning(callList_);
+    // The list changes only with the hierarchy or with an activation, an
+    // enabling or a start: between those it is walked once and reused.
+    if (callListVersion_ != hierarchyVersion_ || callListChanges_ != runningChanges_) {
+        CollectRunning(callList_);
+        callListVersion_ = hierarchyVersion_;
+        callListChanges_ = runningChanges_;
+    }
     // Objects are freed only at the end of the frame, so the list stays valid;
     // a component switched off by an earlier one is skipped.
     for (Component* component : callList_) {
@@ -360,6 +389,7 @@ void World::RunStarts() {
         Component* component = startQueue_[i].Get();
         if (!component || component->started_ || !component->enableCalled_) continue;
         component->started_ = true;
+        ++runningChanges_;
         Guarded(*component, "Start", [&] { component->Start(); });
     }
     // Those still waiting (enabled, then disabled before starting) start when enabled again.

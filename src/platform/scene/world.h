@@ -15,6 +15,7 @@
 //  11. end of frame: routines waiting for it, deferred destruction, a pending
 //      scene change, then systems' EndOfFrame (the preference write-back)
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -65,6 +66,14 @@ public:
     void Destroy(Component& component);
     /// Moves a root object to the persistent scene so scene loads keep it.
     void DontDestroyOnLoad(GameObject& object);
+
+    /// Changes whenever an object or component is added, removed, moved or
+    /// reordered, or a scene is activated; never the same for two worlds. A
+    /// lookup may keep what it found while this stays the same, and check only
+    /// the activation of what it kept.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    /// Called by every change of the hierarchy (objects, components, scenes, sibling order).
+    void MarkHierarchyChanged();
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -147,8 +156,11 @@ private:
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<Component*> callList_;  // reused by every per-component pass
+    std::vector<Component*> callList_;                         // reused by every per-component pass
+    std::uint64_t runningChanges_ = 0;                         // activations, enablings and starts so far
+    std::uint64_t callListVersion_ = 0, callListChanges_ = 0;  // what `callList_` was collected at
     World* previousCurrent_ = nullptr;
+    std::uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace engine

@@ -61,6 +61,7 @@ TweenEngine::TweenEngine(World& world, std::size_t capacity) : world_(world) {
     hot_.reserve(capacity);
     free_.reserve(capacity);
     completed_.reserve(capacity);
+    cold_.resize(capacity);  // a deque grows block by block: make the records now, not mid-level
 }
 
 // ---------------------------------------------------------------- making
@@ -81,7 +82,7 @@ std::uint32_t TweenEngine::Make(Kind kind, const Object* target, float duration)
         ease_.emplace_back();
         target_.emplace_back();
         hot_.emplace_back();
-        cold_.emplace_back();
+        if (cold_.size() < hot_.size()) cold_.emplace_back();
         // Keep the side lists as large as the pool, so ending tweens never allocates.
         free_.reserve(hot_.capacity());
         completed_.reserve(hot_.capacity());

@@ -87,7 +87,7 @@ public:
 
     // Used by Tween handles.
     bool IsLive(std::uint32_t slot, std::uint32_t generation) const {
-        return slot < cold_.size() && cold_[slot].generation == generation && (hot_[slot].flags & kAlive);
+        return slot < hot_.size() && cold_[slot].generation == generation && (hot_[slot].flags & kAlive);
     }
     void SetEase(std::uint32_t slot, Ease ease);
     void SetDelay(std::uint32_t slot, float seconds);

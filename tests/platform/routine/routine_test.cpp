@@ -57,6 +57,11 @@ Routine Counting(Runner& r) {
     }
 }
 
+Routine NoteNextFrame(Runner& r, int index) {
+    co_await NextFrame();
+    r.Note(std::to_string(index));
+}
+
 Routine WaitFlag(Runner& r, const bool& flag) {
     co_await WaitUntil([&flag] { return flag; });
     r.Note("flag");
@@ -127,6 +132,17 @@ TEST_F(RoutineWorld, GameSecondsWaitEndsOnTheFrameItsTimeIsReached) {
     EXPECT_TRUE(runner.notes.empty());
     world.StepFrames(1);  // 30 frames of 1/60 s = 0.5 s
     EXPECT_EQ(runner.notes, (std::vector<std::string>{"game"}));
+}
+
+TEST_F(RoutineWorld, MoreRoutinesThanTheReservedTasksResumeInStartOrder) {
+    const int count = int(RoutineScheduler::kDefaultCapacity) + 44;
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+        runner.StartRoutine(NoteNextFrame(runner, i));
+        expected.push_back(std::to_string(i));
+    }
+    world.StepFrames(1);
+    EXPECT_EQ(runner.notes, expected);
 }
 
 TEST(RoutineFrames, AFinishedFrameIsReusedForTheNextOfItsSize) {

@@ -1,9 +1,11 @@
 // Multicast callbacks: order, subscriptions that end with their owner,
-// changes during a raise, and exceptions.
+// changes during a raise, exceptions, and subscribing without the heap.
 
 #include <gtest/gtest.h>
 
+#include "heap_calls.h"
 #include "platform/scene/event.h"
+#include "platform/scene/world.h"
 
 using namespace engine;
 
@@ -70,4 +72,22 @@ TEST(Events, RaiseSubscribedByReachesOnlyHandlersHeldAtTheMark) {
     gone.Reset();  // its subscriber was destroyed before the delayed raise
     event.RaiseSubscribedBy(mark, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"kept"}));
+}
+
+TEST(Events, AComponentsFirstSubscriptionsInARunningLevelTouchNoHeap) {
+    World world;
+    Handle<GameObject> owner(world.CreateObject("Owner"));
+    Event<int> event;  // made with its component, when the level loads
+    int total = 0;
+    std::vector<Subscription> subscriptions;
+    subscriptions.reserve(Event<int>::kHandlersReserved);
+    const long heapCalls = engine::testing::HeapCallsDuring([&] {
+        for (std::size_t i = 0; i < Event<int>::kHandlersReserved; ++i)
+            subscriptions.push_back(event.Add([owner, &total](int value) { total += owner ? value : 0; }));
+        event.Raise(10);
+        subscriptions.front().Reset();
+    });
+    EXPECT_EQ(heapCalls, 0);
+    EXPECT_EQ(total, 10 * int(Event<int>::kHandlersReserved));
+    EXPECT_EQ(event.Count(), Event<int>::kHandlersReserved - 1);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/log/log.h"
 #include "recorder.h"
 
@@ -50,6 +53,16 @@ class Manager : public Component {
 };
 
 void EarlyLookup::Awake() { foundManager = world().FindObjectOfType<Manager>() != nullptr; }
+
+/// Makes one change from inside its Update, once.
+class Changer : public Component {
+    ENGINE_COMPONENT(Changer)
+public:
+    std::function<void()> change;
+    void Update() override {
+        if (change) std::exchange(change, nullptr)();
+    }
+};
 
 class Looper : public Component {
     ENGINE_COMPONENT(Looper)
@@ -106,6 +119,42 @@ TEST(Lifecycle, DeactivatedInItsOwnUpdateGetsNoLateCallThatFrame) {
     world.StepFrames(1);
     EXPECT_EQ(Count(log, "A.LateUpdate"), 0);
     EXPECT_EQ(Count(log, "A.OnDisable"), 1);
+}
+
+TEST(Lifecycle, AChangeMadeInAnUpdateReachesTheLateCallsOfThatFrame) {
+    struct Case {
+        const char* change;
+        std::vector<std::string> lateCalls;  // of the recorders, in the frame of the change
+    };
+    for (const Case& test :
+         {Case{"enable", {"B.LateUpdate", "C.LateUpdate"}}, Case{"disable", {"C.LateUpdate"}},
+          Case{"activate", {"B.LateUpdate", "C.LateUpdate"}}, Case{"deactivate", {"C.LateUpdate"}},
+          Case{"reparent", {"C.LateUpdate", "B.LateUpdate"}}}) {
+        CallLog log;  // outlives the world, which reports OnDisable and OnDestroy as it closes
+        World world;
+        Changer& changer = world.CreateObject("Changer").AddComponent<Changer>();
+        GameObject& b = world.CreateObject("B");
+        Recorder& recorder = b.AddComponent<Recorder>(log, "B");
+        world.CreateObject("C").AddComponent<Recorder>(log, "C");
+        world.StepFrames(1);  // every one started
+        const std::string change = test.change;
+        if (change == "enable") recorder.SetEnabled(false);
+        if (change == "activate") b.SetActive(false);
+        world.StepFrames(1);  // the passes list the world as it stands now
+        changer.change = [&] {
+            if (change == "enable") recorder.SetEnabled(true);
+            if (change == "disable") recorder.SetEnabled(false);
+            if (change == "activate") b.SetActive(true);
+            if (change == "deactivate") b.SetActive(false);
+            if (change == "reparent") b.transform().SetSiblingIndex(2);
+        };
+        log.calls.clear();
+        world.StepFrames(1);
+        std::vector<std::string> lateCalls;
+        for (const std::string& call : log.calls)
+            if (call.ends_with(".LateUpdate")) lateCalls.push_back(call);
+        EXPECT_EQ(lateCalls, test.lateCalls) << test.change;
+    }
 }
 
 TEST(Lifecycle, DeactivationStopsRoutinesAndActivationDoesNotRestartThem) {
