@@ -29,9 +29,9 @@ struct TessCallbacks {
             like = Id(vertices[i]);
         }
         // Loops that touch merge at a shared point: keep that point rather than a copy.
-        const std::uint32_t pointCount = std::uint32_t(self.points_->size());
+        const std::uint32_t pointCount = self.pointCount_;
         for (int i = 0; i < 4; ++i) {
-            if (vertices[i] && Id(vertices[i]) < pointCount && (*self.points_)[Id(vertices[i])] == position) {
+            if (vertices[i] && Id(vertices[i]) < pointCount && self.points_[Id(vertices[i])] == position) {
                 *out = vertices[i];
                 return;
             }
@@ -56,13 +56,14 @@ CapTessellator::CapTessellator() : tess_(gluNewTess()) {
 
 CapTessellator::~CapTessellator() { gluDeleteTess(tess_); }
 
-bool CapTessellator::Fill(const std::vector<glm::vec3>& points, const std::vector<std::uint32_t>& indices,
-                          const std::vector<std::uint32_t>& starts, glm::vec3 normal,
-                          std::vector<std::uint32_t>& triangles) {
+bool CapTessellator::Fill(const glm::vec3* points, std::size_t pointCount,
+                          const std::vector<std::uint32_t>& indices, const std::vector<std::uint32_t>& starts,
+                          glm::vec3 normal, std::vector<std::uint32_t>& triangles) {
     added_.clear();
     failed_ = false;
     out_ = &triangles;
-    points_ = &points;
+    points_ = points;
+    pointCount_ = std::uint32_t(pointCount);
     // GLU keeps pointers into the coordinates until the polygon ends: size them first.
     coords_.resize(indices.size() * 3);
     gluTessNormal(tess_, normal.x, normal.y, normal.z);

@@ -4,6 +4,7 @@
 // so holes and separate loops need no orientation). One tessellator per
 // thread; it keeps its buffers between calls.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,11 +27,12 @@ public:
     CapTessellator(const CapTessellator&) = delete;
     CapTessellator& operator=(const CapTessellator&) = delete;
 
-    /// Triangulates the loops `indices[starts[k] .. starts[k+1])` over `points`.
-    /// Appends three point ids per triangle to `triangles`; an id at or past
-    /// `points.size()` names `added()[id − points.size()]`. Winding of the
-    /// triangles is unspecified. False when the tessellator reports an error.
-    bool Fill(const std::vector<glm::vec3>& points, const std::vector<std::uint32_t>& indices,
+    /// Triangulates the loops `indices[starts[k] .. starts[k+1])` over the
+    /// first `pointCount` of `points`. Appends three point ids per triangle to
+    /// `triangles`; an id at or past `pointCount` names `added()[id − pointCount]`.
+    /// Winding of the triangles is unspecified. False when the tessellator
+    /// reports an error.
+    bool Fill(const glm::vec3* points, std::size_t pointCount, const std::vector<std::uint32_t>& indices,
               const std::vector<std::uint32_t>& starts, glm::vec3 normal,
               std::vector<std::uint32_t>& triangles);
 
@@ -42,7 +44,8 @@ private:
     std::vector<double> coords_;  // stable while a polygon is being described
     std::vector<Added> added_;
     std::vector<std::uint32_t>* out_ = nullptr;
-    const std::vector<glm::vec3>* points_ = nullptr;
+    const glm::vec3* points_ = nullptr;
+    std::uint32_t pointCount_ = 0;
     bool failed_ = false;
 };
 

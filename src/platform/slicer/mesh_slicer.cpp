@@ -8,19 +8,13 @@
 
 #include "platform/slicer/cap_tessellator.h"
 #include "platform/slicer/flat_table.h"
+#include "platform/slicer/position_bounds.h"
 
 namespace engine {
 
 namespace {
 
 constexpr std::uint32_t kNone = 0xffffffffu;
-
-/// A point of the cut section: welded by exact position, so the loops of
-/// neighbouring faces (whose vertices are split for hard edges) join up.
-struct CutPoint {
-    glm::vec3 position;
-    BoneWeights weights;
-};
 
 /// The new vertex on a source edge that crosses the plane, in both pieces.
 struct EdgeSplit {
@@ -61,12 +55,16 @@ PositionKey KeyOf(glm::vec3 p) {
     return key;
 }
 
-/// Lexicographic order of positions: both faces sharing an edge split it from
-/// the same end, so their new points come out bit for bit the same.
+/// Lexicographic order of positions.
 bool Before(glm::vec3 a, glm::vec3 b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    return a.z < b.z;
+    // Bitwise, not short-circuit: which end comes first is as good as random.
+    return (a.x < b.x) | ((a.x == b.x) & ((a.y < b.y) | ((a.y == b.y) & (a.z < b.z))));
+}
+
+/// `pick ? b : a`, as arithmetic: for picks as good as random from one call
+/// to the next, where a branch would be mispredicted half the time.
+std::uint32_t Select(bool pick, std::uint32_t a, std::uint32_t b) {
+    return a ^ ((a ^ b) & (0u - std::uint32_t(pick)));
 }
 
 /// Two unit vectors spanning the plane, for the caps' texture coordinates.
@@ -76,20 +74,60 @@ void PlaneAxes(glm::vec3 normal, glm::vec3& u, glm::vec3& v) {
     v = glm::cross(normal, u);
 }
 
-}  // namespace
-
-namespace {
-
-// A source vertex's entry in the remap table: its side in the top two bits,
-// below them its index in that side's piece (or, on the plane, its index in
-// the list of plane vertices, which sit in both pieces).
-constexpr std::uint32_t kSideShift = 30;
-constexpr std::uint32_t kBelowCode = 1, kAboveCode = 2, kPlaneCode = 3;
-constexpr std::uint32_t kIndexMask = (1u << kSideShift) - 1;
+// A source vertex's side code: bit 0 set when it belongs to the negative
+// piece, bit 1 when to the positive one (both: it lies on the plane). No
+// vertex has code 0, so a 0 after the last one ends the last run.
+constexpr std::uint8_t kBelowCode = 1, kAboveCode = 2, kPlaneCode = 3;
 
 /// A source vertex on the plane: it is copied into both pieces.
 struct PlaneVertex {
     std::uint32_t vertex[2];  ///< its index in the negative and the positive piece
+    std::uint32_t point;      ///< its section point on the direct path, kNone until asked for
+};
+
+/// Where a source edge crossing the plane meets it: at `t` from `from` to `to`.
+struct EdgeCut {
+    std::uint32_t from, to;
+    float t;
+};
+
+/// Cuts the edge (a, b), whose ends lie on opposite sides, into `cut`, and
+/// puts the point in `at`. Written out rather than returned, and inlined:
+/// returned, the pair of ends went through the stack in two halves.
+inline void CutEdge(const glm::vec3* positions, std::uint32_t a, std::uint32_t b, const SlicePlane& plane,
+                    EdgeCut& cut, glm::vec3& at) {
+    // Both faces sharing an edge split it from the same end, so their new
+    // points come out bit for bit the same.
+    const bool swap = Before(positions[b], positions[a]);
+    const std::uint32_t from = Select(swap, a, b), to = a ^ b ^ from;
+    const glm::vec3 p0 = positions[from], p1 = positions[to];
+    // Off the plane on both ends, so the distances need no snapping.
+    const float d0 = plane.SignedDistance(p0), d1 = plane.SignedDistance(p1);
+    const float t = d0 / (d0 - d1);
+    at = p0 + (p1 - p0) * t;
+    cut = {from, to, t};
+}
+
+inline glm::vec3 LerpNormal(const glm::vec3* normals, const EdgeCut& cut) {
+    const glm::vec3 normal = normals[cut.from] * (1.0f - cut.t) + normals[cut.to] * cut.t;
+    const float length2 = glm::dot(normal, normal);
+    return length2 > 1e-24f ? normal * (1.0f / std::sqrt(length2)) : normals[cut.from];
+}
+
+inline glm::vec2 LerpUv(const glm::vec2* uv, const EdgeCut& cut) {
+    return uv[cut.from] * (1.0f - cut.t) + uv[cut.to] * cut.t;
+}
+
+BoneWeights MixWeights(const BoneWeights* weights, const EdgeCut& cut) {
+    return BoneWeights::Mix(weights[cut.from], weights[cut.to], cut.t);
+}
+
+/// The crossing edges met so far at one source vertex below the plane: the
+/// first of their points, the rest linked through `pointNextAtVertex`. Valid
+/// only when `stamp` is the current cut's, so the table is never cleared.
+struct VertexEdges {
+    std::uint32_t stamp = 0;
+    std::uint32_t first = kNone;
 };
 
 // Per-point flags of the chained section.
@@ -98,7 +136,10 @@ constexpr std::uint8_t kHasIn = 1, kWelded = 2, kVisited = 4;
 }  // namespace
 
 struct MeshSlicer::Buffers {
-    std::vector<std::uint32_t> remap;  // per source vertex, see kSideShift
+    // Per source vertex its side code, then a 0 and room to read a word past the end.
+    std::vector<std::uint8_t> sides;
+    // Per source vertex its index in its side's piece (on the plane: in `planeVertices`).
+    std::vector<std::uint32_t> remap;
     std::vector<PlaneVertex> planeVertices;
     std::vector<std::uint32_t> runStarts;  // first vertex of each run of source vertices on one side
 
@@ -107,25 +148,36 @@ struct MeshSlicer::Buffers {
     std::vector<std::size_t> straddleEnd;  // per submesh: end of its entries in `straddling`
     std::vector<std::size_t> wholeEnd[2];  // per submesh: indices of whole triangles in each piece
 
-    // Direct path: section points keyed by source edge (or vertex), chained by `next`.
-    detail::FlatTable<std::uint64_t, std::uint32_t, EdgeHash> pointsByEdge;
-    std::vector<std::uint32_t> pointVertex[2];  // a point's vertex in each piece
-    std::vector<std::uint32_t> next;            // the next point round the negative piece's section
+    // Points of the section, for loops and caps (weights only for skinned sources).
+    std::vector<glm::vec3> pointPositions;
+    std::vector<BoneWeights> pointWeights;
+
+    // Direct path: points found through the crossing edges' lower vertex, chained by `next`.
+    std::vector<VertexEdges> vertexEdges;          // per source vertex
+    std::uint32_t stamp = 0;                       // this cut's, for `vertexEdges`
+    std::vector<std::uint32_t> pointOther;         // a point's edge: its vertex above the plane
+    std::vector<std::uint32_t> pointNextAtVertex;  // the next point of the same lower vertex
+    std::vector<std::uint32_t> pointVertex[2];     // a point's vertex in each piece
+    std::vector<std::uint32_t> next;               // the next point round the negative piece's section
     std::vector<std::uint8_t> pointFlags;
     std::vector<std::uint32_t> chainStarts;
+    // The vertices on crossing edges, alike in both pieces, which take them as one block.
+    std::vector<EdgeCut> splitCuts;         // their edges, from below to above until interpolated
+    std::vector<std::uint32_t> splitPoint;  // a split vertex's point of the section
+    std::vector<glm::vec3> splitPositions, splitNormals;
+    std::vector<glm::vec2> splitUv;
+    std::vector<BoneWeights> splitWeights;
 
     // General path: points welded by position, loops built from segments.
     detail::FlatTable<std::uint64_t, EdgeSplit, EdgeHash> edges;
     detail::FlatTable<PositionKey, std::uint32_t, PositionHash> pointsByPosition;
     std::vector<Segment> segments[2];
 
-    std::vector<CutPoint> points;
-    std::vector<glm::vec3> pointPositions;
-
     // Loop building and caps, reused for each piece.
     std::vector<std::uint32_t> outStart, outOrder, cursor;
     std::vector<std::uint8_t> used;
     std::vector<std::uint32_t> loopIndices, loopStarts, capTriangles, capVertexOf;
+    std::vector<glm::vec2> loopFlat;  // a loop's points in the plane's coordinates
     CapTessellator tessellator;
 };
 
@@ -137,31 +189,26 @@ void GrowTo(std::vector<T>& list, std::size_t size) {
     if (list.size() < size) list.resize(size);
 }
 
-/// Bounds of `count` points. The coordinates are taken as one flat list, four
-/// points (twelve floats) at a time, so the loop vectorises.
-void BoundsOf(const glm::vec3* points, std::size_t count, glm::vec3& low, glm::vec3& high) {
-    constexpr int kLanes = 12;
-    low = glm::vec3(std::numeric_limits<float>::max()), high = -low;
-    if (count == 0) return;
-    const float* f = &points[0].x;
-    const std::size_t total = count * 3;
-    float lo[kLanes], hi[kLanes];
-    for (int j = 0; j < kLanes; ++j) lo[j] = std::numeric_limits<float>::max(), hi[j] = -lo[j];
-    std::size_t k = 0;
-    for (; k + kLanes <= total; k += kLanes) {
-        for (int j = 0; j < kLanes; ++j) {
-            lo[j] = std::min(lo[j], f[k + j]);
-            hi[j] = std::max(hi[j], f[k + j]);
-        }
+/// The first vertex from `begin` on whose side code differs from `code`,
+/// read eight codes to a word (runs of one side are long). `sides` ends
+/// with a 0 and has a word's room after it.
+std::size_t RunEnd(const std::uint8_t* sides, std::size_t begin, std::uint8_t code) {
+    const std::uint64_t same = 0x0101010101010101ull * code;
+    for (std::size_t k = begin;; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, sides + k, sizeof word);
+        const std::uint64_t differs = word ^ same;
+        if (differs == 0) continue;
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
+                                                                   : std::countl_zero(differs);
+        return k + std::size_t(bit / 8);
     }
-    for (int j = 0; k < total; ++k, ++j) {
-        lo[j] = std::min(lo[j], f[k]);
-        hi[j] = std::max(hi[j], f[k]);
-    }
-    for (int j = 0; j < kLanes; ++j) {
-        low[j % 3] = std::min(low[j % 3], lo[j]);
-        high[j % 3] = std::max(high[j % 3], hi[j]);
-    }
+}
+
+template <class T>
+void CopyBlock(const std::vector<T>& from, std::vector<T>& to, std::size_t begin, std::size_t end,
+               std::size_t at) {
+    if (!from.empty()) std::copy(from.data() + begin, from.data() + end, to.data() + at);
 }
 
 /// The writer of one piece during a cut.
@@ -177,9 +224,8 @@ public:
     /// The piece's copy of source vertex `i`, which lies on its side or on the plane.
     std::uint32_t Vertex(std::uint32_t i) const {
         const std::uint32_t entry = buffers_.remap[i];
-        if ((entry >> kSideShift) == kPlaneCode)
-            return buffers_.planeVertices[entry & kIndexMask].vertex[index_];
-        return entry & kIndexMask;
+        if (buffers_.sides[i] == kPlaneCode) return buffers_.planeVertices[entry].vertex[index_];
+        return entry;
     }
 
     /// Sets the vertex count (and every attribute the source has to match; the others empty).
@@ -191,30 +237,48 @@ public:
         Match(source_.boneWeights, mesh_.boneWeights, count);
     }
 
-    /// Remembers how many vertices were copied from the source and their bounds.
-    void SetSideVertices(std::size_t count, glm::vec3 low, glm::vec3 high) {
-        ResizeVertices(count);
-        mesh_.bounds = {low, high};
-        sideVertices_ = count;
+    /// Copies source vertices [begin, end) to this piece from vertex `to` on.
+    void CopyRun(std::size_t begin, std::size_t end, std::size_t to, detail::PositionBounds& bounds) {
+        bounds.Copy(source_.vertices.data() + begin, end - begin, mesh_.vertices.data() + to);
+        CopyBlock(source_.normals, mesh_.normals, begin, end, to);
+        CopyBlock(source_.uv, mesh_.uv, begin, end, to);
+        CopyBlock(source_.boneWeights, mesh_.boneWeights, begin, end, to);
     }
-    std::size_t sideVertices() const { return sideVertices_; }
 
-    /// Widens the bounds over the vertices added on the cut.
-    void FinishBounds() {
-        for (std::size_t k = sideVertices_; k < mesh_.vertices.size(); ++k) {
+    /// Copies the vertices on crossing edges to this piece from vertex `to` on.
+    void CopySplits(std::size_t count, std::size_t to, detail::PositionBounds& bounds) {
+        const MeshSlicer::Buffers& b = buffers_;
+        bounds.Copy(b.splitPositions.data(), count, mesh_.vertices.data() + to);
+        if (source_.HasNormals()) std::copy_n(b.splitNormals.data(), count, mesh_.normals.data() + to);
+        if (source_.HasUv()) std::copy_n(b.splitUv.data(), count, mesh_.uv.data() + to);
+        if (source_.IsSkinned()) std::copy_n(b.splitWeights.data(), count, mesh_.boneWeights.data() + to);
+    }
+
+    /// Widens the bounds over the vertices from `from` on.
+    void WidenBounds(std::size_t from) {
+        for (std::size_t k = from; k < mesh_.vertices.size(); ++k) {
             mesh_.bounds.min = glm::min(mesh_.bounds.min, mesh_.vertices[k]);
             mesh_.bounds.max = glm::max(mesh_.bounds.max, mesh_.vertices[k]);
         }
-        if (mesh_.vertices.empty()) mesh_.bounds = {};
     }
 
-    /// Writes vertex `index` (which exists), with the attributes the source has.
-    void SetVertex(std::size_t index, glm::vec3 position, glm::vec3 normal, glm::vec2 uv,
-                   const BoneWeights& weights) {
-        mesh_.vertices[index] = position;
-        if (source_.HasNormals()) mesh_.normals[index] = normal;
-        if (source_.HasUv()) mesh_.uv[index] = uv;
-        if (source_.IsSkinned()) mesh_.boneWeights[index] = weights;
+    /// Writes cap vertices [base, base + count) (which exist) at the section
+    /// points `points`, facing `outward`, with texture coordinates along `u` and `v`.
+    void WriteCapVertices(std::size_t base, const std::uint32_t* points, std::size_t count, glm::vec3 outward,
+                          glm::vec3 u, glm::vec3 v) {
+        const MeshSlicer::Buffers& b = buffers_;
+        glm::vec3* position = mesh_.vertices.data() + base;
+        for (std::size_t k = 0; k < count; ++k) position[k] = b.pointPositions[points[k]];
+        if (source_.HasNormals()) std::fill_n(mesh_.normals.data() + base, count, outward);
+        if (source_.HasUv()) {
+            glm::vec2* uv = mesh_.uv.data() + base;
+            for (std::size_t k = 0; k < count; ++k)
+                uv[k] = {glm::dot(position[k], u), glm::dot(position[k], v)};
+        }
+        if (source_.IsSkinned()) {
+            BoneWeights* weights = mesh_.boneWeights.data() + base;
+            for (std::size_t k = 0; k < count; ++k) weights[k] = b.pointWeights[points[k]];
+        }
     }
 
     std::uint32_t AddVertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv, const BoneWeights& weights) {
@@ -257,7 +321,15 @@ private:
     int index_;
     const MeshSlicer::Buffers& buffers_;
     std::vector<Segment>& segments_;
-    std::size_t sideVertices_ = 0;
+};
+
+/// How the section of the direct path is capped: a fan of its only loop, or the tessellator's triangles.
+struct CapPlan {
+    bool fan = false;
+    std::size_t apex = 0;  ///< the fan's first corner, in the loop
+    float winding = 0.0f;  ///< +1 when the loop turns counter-clockwise round the plane's normal
+    bool tessellated = false;
+    bool flip = false;  ///< the tessellator's triangles face against the plane's normal
 };
 
 /// One cut in progress: the plane, the source, both pieces and the shared buffers.
@@ -284,17 +356,15 @@ public:
         capSubmesh_ = capSubmesh;
     }
 
-    /// Classifies the vertices and copies each into its piece (both, on the
-    /// plane); false when all lie on one side (a miss).
+    /// Classifies and numbers the vertices; false when all lie on one side (a miss).
     bool Classify() {
         const std::size_t count = source_.vertices.size();
         // Distances below this count as on the plane, so a cut through vertices
         // does not leave slivers thinner than float precision.
         const float extent = glm::length(source_.bounds.Size()) + glm::length(source_.bounds.Center());
         planeExtent_ = extent;
-        GrowTo(b_.remap, count);
-        const float tolerance = 1e-6f * std::max(1.0f, extent);
-        CopyVertices(tolerance);
+        FindSides(1e-6f * std::max(1.0f, extent));
+        NumberVertices();
         // Some vertex lies off each piece's side: both sides hold one.
         return sideCount_[0] < count && sideCount_[1] < count;
     }
@@ -311,192 +381,237 @@ public:
             b_.straddleEnd[s] = straddling;
         }
         direct_ = SplitDirect();
-        if (direct_) return true;
-        // Faces or edges lying in the plane, or a section that does not chain
-        // up point to point: weld by position and build loops from segments.
-        for (int p = 0; p < 2; ++p) {
-            pieces_[p].ResizeVertices(sideCount_[p]);
-            for (std::size_t s = 0; s < submeshes; ++s)
-                pieces_[p].mesh().submeshes[s].resize(b_.wholeEnd[p][s]);
-        }
-        const std::size_t expected = straddling * 2 + 16;
-        b_.edges.Clear(expected);
-        b_.pointsByPosition.Clear(expected);
-        b_.points.clear();
-        std::size_t k = 0;
-        for (std::size_t s = 0; s < submeshes; ++s) {
-            for (; k < b_.straddleEnd[s]; ++k) {
-                const std::uint32_t* at = source_.submeshes[s].data() + b_.straddling[k];
-                const std::uint32_t tri[3] = {at[0], at[1], at[2]};
-                SplitTriangle(s, tri);
-            }
-        }
+        if (!direct_) SplitGeneral();
         return true;
     }
 
     bool BothPiecesHaveTriangles() const { return pieces_[0].HasTriangles() && pieces_[1].HasTriangles(); }
 
-    /// Caps both pieces; returns the number of loops closed.
-    std::size_t CapPieces(float uvScale, SliceStats& stats) {
+    /// Completes both pieces (their vertices on the direct path, caps and
+    /// bounds); returns the number of loops closed.
+    std::size_t Finish(float uvScale, SliceStats& stats) {
         glm::vec3 u, v;
         PlaneAxes(plane_.normal, u, v);
         u *= uvScale, v *= uvScale;
-        if (direct_) return CapBothPieces(u, v, stats);
-        b_.pointPositions.resize(b_.points.size());
-        for (std::size_t i = 0; i < b_.points.size(); ++i) b_.pointPositions[i] = b_.points[i].position;
-        std::size_t loops = 0;
-        for (int p = 0; p < 2; ++p) {
-            // The negative piece lies below the plane, so its cap faces along the normal.
-            const glm::vec3 outward = p == 0 ? plane_.normal : -plane_.normal;
-            loops += BuildLoops(pieces_[p].segments());
-            stats.capTriangles += CapPiece(pieces_[p], outward, u, v);
-        }
-        return loops;
-    }
-
-    void FinishBounds() {
-        for (PieceWriter& piece : pieces_) piece.FinishBounds();
+        return direct_ ? FinishDirect(u, v, stats) : FinishGeneral(u, v, stats);
     }
 
 private:
     PieceWriter& PieceOn(std::int8_t side) { return pieces_[side < 0 ? 0 : 1]; }
 
-    static std::int8_t SideOfEntry(std::uint32_t entry) {
-        const std::uint32_t code = entry >> kSideShift;
+    std::int8_t SideOf(std::uint32_t i) const {
+        const std::uint8_t code = b_.sides[i];
         return std::int8_t(int(code == kAboveCode) - int(code == kBelowCode));
     }
-    std::int8_t SideOf(std::uint32_t i) const { return SideOfEntry(b_.remap[i]); }
 
-    /// Classifies and numbers the source vertices in one pass without
-    /// branches on the side, noting where the side changes; then copies each
-    /// run of vertices on one side into its piece as a block (meshes keep
-    /// neighbouring vertices together, so the runs are long).
-    void CopyVertices(float tolerance) {
+    /// Writes every vertex's side code, in a loop with no branches that
+    /// vectorises (written as a sum, not as bits, which the vectoriser
+    /// takes); a NaN distance counts as on the plane.
+    void FindSides(float tolerance) {
         const std::size_t count = source_.vertices.size();
-        GrowTo(b_.planeVertices, count);
-        GrowTo(b_.runStarts, count + 1);
-        const glm::vec3* __restrict inPosition = source_.vertices.data();
-        std::uint32_t* __restrict remap = b_.remap.data();
-        std::uint32_t* __restrict runs = b_.runStarts.data();
-        PlaneVertex* __restrict planes = b_.planeVertices.data();
+        GrowTo(b_.sides, count + 8);
+        const glm::vec3* __restrict in = source_.vertices.data();
+        std::uint8_t* __restrict sides = b_.sides.data();
         const glm::vec3 normal = plane_.normal;
         const float offset = plane_.distance;
-        std::uint32_t n0 = 0, n1 = 0, onPlane = 0, previous = 0;
-        std::size_t runCount = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            const glm::vec3 p = inPosition[i];
-            const float d = normal.x * p.x + normal.y * p.y + normal.z * p.z - offset;
-            const bool isBelow = d<-tolerance, isAbove = d> tolerance;
-            const std::uint32_t code = std::uint32_t(!isAbove) | std::uint32_t(!isBelow) << 1;
-            std::uint32_t entry = code << kSideShift | (isAbove ? n1 : n0);
+            const float d = normal.x * in[i].x + normal.y * in[i].y + normal.z * in[i].z - offset;
+            const int below = (d < -tolerance), above = (d > tolerance);
+            sides[i] = std::uint8_t(kPlaneCode - above * kBelowCode - below * kAboveCode);
+        }
+        sides[count] = 0;
+    }
+
+    /// Numbers the vertices run by run of one side: a run on one side takes
+    /// consecutive vertices of its piece, so its remap entries are a plain
+    /// count; a vertex on the plane takes one in each piece.
+    void NumberVertices() {
+        const std::size_t count = source_.vertices.size();
+        GrowTo(b_.remap, count);
+        GrowTo(b_.runStarts, count + 1);
+        const std::uint8_t* sides = b_.sides.data();
+        std::uint32_t* __restrict remap = b_.remap.data();
+        std::uint32_t counts[2] = {0, 0};
+        std::uint32_t onPlane = 0;
+        std::size_t runs = 0;
+        for (std::size_t begin = 0; begin < count;) {
+            const std::uint8_t code = sides[begin];
+            const std::size_t end = RunEnd(sides, begin + 1, code);
+            b_.runStarts[runs++] = std::uint32_t(begin);
             if (code == kPlaneCode) [[unlikely]] {
-                entry = kPlaneCode << kSideShift | onPlane;
-                planes[onPlane++] = {{n0, n1}};
-            }
-            remap[i] = entry;
-            runs[runCount] = std::uint32_t(i);
-            runCount += code != previous;
-            previous = code;
-            n0 += !isAbove;
-            n1 += !isBelow;
-        }
-        runs[runCount] = std::uint32_t(count);
-        pieces_[0].ResizeVertices(n0);
-        pieces_[1].ResizeVertices(n1);
-        for (std::size_t r = 0; r < runCount; ++r) {
-            const std::uint32_t begin = runs[r], end = runs[r + 1];
-            const std::uint32_t entry = remap[begin];
-            const std::uint32_t code = entry >> kSideShift;
-            if (code == kPlaneCode) {
-                for (int p = 0; p < 2; ++p) CopyRun(p, begin, end, planes[entry & kIndexMask].vertex[p]);
+                GrowTo(b_.planeVertices, onPlane + (end - begin));
+                for (std::size_t i = begin; i < end; ++i) {
+                    remap[i] = onPlane;
+                    b_.planeVertices[onPlane++] = {{counts[0]++, counts[1]++}, kNone};
+                }
             } else {
-                CopyRun(code == kAboveCode ? 1 : 0, begin, end, entry & kIndexMask);
+                // counts + i − begin, as one offset added to i (wrapping is exact).
+                const std::uint32_t offset = counts[code - 1] - std::uint32_t(begin);
+                for (std::size_t i = begin; i < end; ++i) remap[i] = offset + std::uint32_t(i);
+                counts[code - 1] += std::uint32_t(end - begin);
             }
+            begin = end;
         }
-        for (int p = 0; p < 2; ++p) {
-            glm::vec3 low, high;
-            Mesh& mesh = pieces_[p].mesh();
-            BoundsOf(mesh.vertices.data(), mesh.vertices.size(), low, high);
-            pieces_[p].SetSideVertices(mesh.vertices.size(), low, high);
-        }
-        sideCount_[0] = n0;
-        sideCount_[1] = n1;
+        b_.runStarts[runs] = std::uint32_t(count);
+        runCount_ = runs;
+        sideCount_[0] = counts[0];
+        sideCount_[1] = counts[1];
     }
 
-    /// Copies source vertices [begin, end) to piece `p` from vertex `to` on.
-    void CopyRun(int p, std::uint32_t begin, std::uint32_t end, std::uint32_t to) {
-        Mesh& mesh = pieces_[p].mesh();
-        CopyBlock(source_.vertices, mesh.vertices, begin, end, to);
-        CopyBlock(source_.normals, mesh.normals, begin, end, to);
-        CopyBlock(source_.uv, mesh.uv, begin, end, to);
-        CopyBlock(source_.boneWeights, mesh.boneWeights, begin, end, to);
-    }
-
-    template <class T>
-    static void CopyBlock(const std::vector<T>& from, std::vector<T>& to, std::uint32_t begin,
-                          std::uint32_t end, std::uint32_t at) {
-        if (!from.empty()) std::copy(from.data() + begin, from.data() + end, to.data() + at);
+    /// Copies piece `p`'s source vertices into it, run by run; returns their bounds.
+    detail::PositionBounds CopySideVertices(int p) {
+        detail::PositionBounds bounds;
+        const std::uint32_t* runs = b_.runStarts.data();
+        for (std::size_t r = 0; r < runCount_; ++r) {
+            const std::uint32_t entry = b_.remap[runs[r]];
+            const std::uint8_t code = b_.sides[runs[r]];
+            if (!(code & (1u << p))) continue;
+            const std::uint32_t to = code == kPlaneCode ? b_.planeVertices[entry].vertex[p] : entry;
+            pieces_[p].CopyRun(runs[r], runs[r + 1], to, bounds);
+        }
+        return bounds;
     }
 
     /// Hands the triangles of submesh `s` wholly on one side to that piece and
     /// appends the rest to `straddling` (counting in `n`); false when an index
-    /// names no vertex. Whole triangles are the vast majority: each is written
-    /// to both pieces' lists in place and only its side's count moves on, so
-    /// the loop has no branch on the side.
+    /// names no vertex. Triangles go in blocks: most blocks lie within one or
+    /// two runs of vertices on one side (a band of a grid spans two rows), in
+    /// which the piece numbers them by a plain shift.
     bool SortTriangles(std::size_t s, std::size_t& n) {
         const auto& list = source_.submeshes[s];
         const std::size_t end = list.size() - list.size() % 3;
-        const auto count = std::uint32_t(source_.vertices.size());
-        const std::uint32_t* __restrict in = list.data();
-        const std::uint32_t* __restrict remap = b_.remap.data();
-        std::uint32_t* __restrict straddling = b_.straddling.data();
-        auto& list0 = pieces_[0].mesh().submeshes[s];
-        auto& list1 = pieces_[1].mesh().submeshes[s];
-        std::size_t w0 = 0, w1 = 0, room0 = list0.size(), room1 = list1.size(), k = n;
-        std::size_t t = 0;
-        while (t < end) {
-            const std::size_t chunk = std::min({(end - t) / 3, (room0 - w0) / 3, (room1 - w1) / 3});
-            if (chunk == 0) {
-                if (room0 - w0 < 3) Grow(list0, room0);
-                if (room1 - w1 < 3) Grow(list1, room1);
-                continue;
+        std::vector<std::uint32_t>* lists[2] = {&pieces_[0].mesh().submeshes[s],
+                                                &pieces_[1].mesh().submeshes[s]};
+        std::size_t written[2] = {0, 0};
+        RunWindow runs[2];
+        for (std::size_t t = 0; t < end;) {
+            const std::size_t stop = std::min(end, t + kBlock);
+            for (int p = 0; p < 2; ++p)
+                if (lists[p]->size() - written[p] < kBlock) Grow(*lists[p], written[p] + kBlock);
+            if (stop - t < kBlock || !ShiftWholeBlock(list.data() + t, lists, written, runs)) {
+                if (!SortBlock(list.data(), t, stop, lists, written, n)) return false;
             }
-            std::uint32_t* __restrict out0 = list0.data();
-            std::uint32_t* __restrict out1 = list1.data();
-            for (const std::size_t stop = t + chunk * 3; t < stop; t += 3) {
-                const std::uint32_t a = in[t], b = in[t + 1], c = in[t + 2];
-                if (std::max(std::max(a, b), c) >= count) [[unlikely]]
-                    return false;
-                const std::uint32_t ea = remap[a], eb = remap[b], ec = remap[c];
-                const std::uint32_t code = (ea | eb | ec) >> kSideShift;
-                const std::uint32_t va = ea & kIndexMask, vb = eb & kIndexMask, vc = ec & kIndexMask;
-                out0[w0] = va, out0[w0 + 1] = vb, out0[w0 + 2] = vc;
-                out1[w1] = va, out1[w1 + 1] = vb, out1[w1 + 2] = vc;
-                w0 += code == kBelowCode ? 3 : 0;
-                w1 += code == kAboveCode ? 3 : 0;
-                straddling[k] = std::uint32_t(t);
-                k += code == kPlaneCode;
-            }
+            t = stop;
         }
-        // Shrinking keeps the capacity, and the size tells the next cut how far it may write.
-        list0.resize(w0);
-        list1.resize(w1);
-        b_.wholeEnd[0][s] = w0;
-        b_.wholeEnd[1][s] = w1;
+        for (int p = 0; p < 2; ++p) b_.wholeEnd[p][s] = written[p];
+        return true;
+    }
+
+    /// Indices per block of triangles.
+    static constexpr std::size_t kBlock = 48;
+
+    /// A run of source vertices on one side, found for a block of triangles.
+    struct RunWindow {
+        std::uint32_t begin = 0, size = 0;  ///< its vertices [begin, begin + size)
+        std::uint8_t code = kPlaneCode;
+        std::uint32_t shift = 0;  ///< its piece's index of a vertex, less the vertex's index
+
+        bool Holds(std::uint32_t vertex) const { return vertex - begin < size; }
+    };
+
+    /// Writes the block of triangles `in` to its piece when all its vertices
+    /// lie in the runs of its first triangle's first and last corners (the
+    /// same as the previous block's, mostly), on one side.
+    bool ShiftWholeBlock(const std::uint32_t* in, std::vector<std::uint32_t>* const (&lists)[2],
+                         std::size_t (&written)[2], RunWindow (&runs)[2]) const {
+        const std::uint32_t corners[2] = {in[0], in[2]};
+        for (int k = 0; k < 2; ++k) {
+            if (corners[k] >= source_.vertices.size())
+                return false;  // the triangle by triangle loop refuses it
+            if (!runs[k].Holds(corners[k])) runs[k] = RunOf(corners[k]);
+        }
+        const std::uint8_t code = runs[0].code;
+        if (code == kPlaneCode || runs[1].code != code) return false;
+        const int p = code - 1;
+        std::uint32_t* out = lists[p]->data() + written[p];
+        const bool shifted = runs[0].begin == runs[1].begin ? ShiftBlock(in, out, runs[0])
+                                                            : ShiftBlock(in, out, runs[0], runs[1]);
+        if (!shifted) return false;
+        written[p] += kBlock;
+        return true;
+    }
+
+    RunWindow RunOf(std::uint32_t vertex) const {
+        const std::uint32_t* runs = b_.runStarts.data();
+        const std::size_t r = std::size_t(std::upper_bound(runs, runs + runCount_ + 1, vertex) - runs) - 1;
+        return {runs[r], runs[r + 1] - runs[r], b_.sides[runs[r]], b_.remap[runs[r]] - runs[r]};
+    }
+
+    // The blocks' tests are on top bits, not branches, so their loops
+    // vectorise: an index outside a run sets the top bit of its offset into
+    // the run, or of the room left after it (runs are shorter than 2³¹ vertices).
+
+    /// Writes the block `in`, shifted into `run`'s piece, to `out`; false (with
+    /// `out` scribbled on) when some index lies outside the run.
+    static bool ShiftBlock(const std::uint32_t* __restrict in, std::uint32_t* __restrict out, RunWindow run) {
+        const std::uint32_t last = run.size - 1;
+        std::uint32_t outside = 0;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            const std::uint32_t offset = in[j] - run.begin;
+            outside |= offset | (last - offset);
+            out[j] = in[j] + run.shift;
+        }
+        return (outside >> 31) == 0;
+    }
+
+    /// The same over two runs of one side: each index is shifted by its own run's shift.
+    static bool ShiftBlock(const std::uint32_t* __restrict in, std::uint32_t* __restrict out, RunWindow a,
+                           RunWindow b) {
+        const std::uint32_t lastA = a.size - 1, lastB = b.size - 1, change = a.shift ^ b.shift;
+        std::uint32_t outside = 0;
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            const std::uint32_t offsetA = in[j] - a.begin, offsetB = in[j] - b.begin;
+            const std::uint32_t outsideA = offsetA | (lastA - offsetA),
+                                outsideB = offsetB | (lastB - offsetB);
+            outside |= outsideA & outsideB;
+            out[j] = in[j] + (a.shift ^ (change & (0u - (outsideA >> 31))));
+        }
+        return (outside >> 31) == 0;
+    }
+
+    /// Sorts the triangles of `in` in [t, stop) one by one: each is written
+    /// where its piece's list is up to (a straddling one where the negative
+    /// piece's is, and left there to be overwritten), and only its side's
+    /// end moves on, so the loop has no branch on the side.
+    bool SortBlock(const std::uint32_t* __restrict in, std::size_t t, std::size_t stop,
+                   std::vector<std::uint32_t>* const (&lists)[2], std::size_t (&written)[2],
+                   std::size_t& n) const {
+        const auto count = std::uint32_t(source_.vertices.size());
+        const std::uint32_t* __restrict remap = b_.remap.data();
+        const std::uint8_t* __restrict sides = b_.sides.data();
+        std::uint32_t* __restrict straddling = b_.straddling.data();
+        std::uint32_t* out0 = lists[0]->data() + written[0];
+        std::uint32_t* out1 = lists[1]->data() + written[1];
+        std::size_t k = n;
+        for (; t < stop; t += 3) {
+            const std::uint32_t a = in[t], b = in[t + 1], c = in[t + 2];
+            if (std::max(std::max(a, b), c) >= count) [[unlikely]]
+                return false;
+            const std::uint32_t code = sides[a] | sides[b] | sides[c];
+            std::uint32_t* out = code == kAboveCode ? out1 : out0;
+            out[0] = remap[a], out[1] = remap[b], out[2] = remap[c];
+            out0 += code == kBelowCode ? 3 : 0;
+            out1 += code == kAboveCode ? 3 : 0;
+            straddling[k] = std::uint32_t(t);
+            k += code == kPlaneCode;
+        }
+        written[0] = std::size_t(out0 - lists[0]->data());
+        written[1] = std::size_t(out1 - lists[1]->data());
         n = k;
         return true;
     }
 
-    /// Makes `list` (of `room` indices) longer for the loop writing into it.
-    static void Grow(std::vector<std::uint32_t>& list, std::size_t& room) {
-        list.resize(list.size() * 3 / 2 + 48);
-        room = list.size();
+    /// Makes `list` at least `size` indices long, with room to spare.
+    static void Grow(std::vector<std::uint32_t>& list, std::size_t size) {
+        list.resize(std::max(list.size() * 3 / 2, size) + 48);
     }
 
     // ---- Direct path: every straddling triangle crosses the plane (or only
-    // touches it at one vertex). Each new point is keyed by its source edge, each
-    // split triangle gives one segment of the section, and the segments chain
-    // through those keys; the positive piece's section is the negative's reversed.
+    // touches it at one vertex). Each new point is found through its source
+    // edge, each split triangle gives one segment of the section, and the
+    // segments chain through those points; the positive piece's section is
+    // the negative's reversed. The pieces' vertices are written only once the
+    // cap is planned, so each piece is sized once.
 
     /// Splits the straddling triangles; false (nothing kept) when some face or
     /// edge lies in the plane or the section does not chain up, which the
@@ -504,139 +619,207 @@ private:
     bool SplitDirect() {
         const std::size_t submeshes = source_.submeshes.size();
         const std::size_t total = submeshes ? b_.straddleEnd[submeshes - 1] : 0;
-        {
-            std::size_t k = 0;
-            for (std::size_t s = 0; s < submeshes; ++s) {
-                const std::uint32_t* list = source_.submeshes[s].data();
-                for (; k < b_.straddleEnd[s]; ++k) {
-                    const std::uint32_t* tri = list + b_.straddling[k];
-                    const int onPlane = int(b_.remap[tri[0]] >> kSideShift == kPlaneCode) +
-                                        int(b_.remap[tri[1]] >> kSideShift == kPlaneCode) +
-                                        int(b_.remap[tri[2]] >> kSideShift == kPlaneCode);
-                    if (onPlane >= 2) return false;
-                }
-            }
-        }
         // Each triangle adds at most two points on edges and one at a vertex,
         // and at most two triangles to each piece.
         const std::size_t maxPoints = total * 3 + 1;
-        b_.pointsByEdge.Clear(maxPoints);
-        GrowTo(b_.points, maxPoints);
+        GrowPoints(maxPoints);
+        GrowTo(b_.pointOther, maxPoints);
+        GrowTo(b_.pointNextAtVertex, maxPoints);
         GrowTo(b_.next, maxPoints);
         GrowTo(b_.pointFlags, maxPoints);
         for (auto& vertices : b_.pointVertex) GrowTo(vertices, maxPoints);
+        GrowSplits(2 * total);
+        NextStamp();
         pointCount_ = 0;
         splitCount_ = 0;
         chainFault_ = false;
-        for (int p = 0; p < 2; ++p) pieces_[p].ResizeVertices(sideCount_[p] + 2 * total);
         std::size_t k = 0;
-        for (std::size_t s = 0; s < submeshes; ++s) {
+        for (std::size_t s = 0; s < submeshes && !chainFault_; ++s) {
             const std::size_t first = k;
             for (int p = 0; p < 2; ++p) {
                 auto& list = pieces_[p].mesh().submeshes[s];
-                written_[p] = b_.wholeEnd[p][s];
-                list.resize(written_[p] + 6 * (b_.straddleEnd[s] - first));
-                out_[p] = list.data();
+                list.resize(b_.wholeEnd[p][s] + 6 * (b_.straddleEnd[s] - first));
+                out_[p] = list.data() + b_.wholeEnd[p][s];
             }
             const std::uint32_t* list = source_.submeshes[s].data();
-            for (; k < b_.straddleEnd[s]; ++k) SplitDirectTriangle(list + b_.straddling[k]);
-            for (int p = 0; p < 2; ++p) pieces_[p].mesh().submeshes[s].resize(written_[p]);
+            for (; k < b_.straddleEnd[s] && !chainFault_; ++k) SplitDirectTriangle(list + b_.straddling[k]);
+            for (int p = 0; p < 2; ++p) {
+                auto& list = pieces_[p].mesh().submeshes[s];
+                list.resize(std::size_t(out_[p] - list.data()));
+            }
         }
-        for (int p = 0; p < 2; ++p) pieces_[p].ResizeVertices(sideCount_[p] + splitCount_);
-        if (!chainFault_ && WeldChainEnds() && ChainLoops()) return true;
-        return false;
+        if (chainFault_) return false;
+        InterpolateSplits();
+        return WeldChainEnds() && ChainLoops();
     }
 
-    void SplitDirectTriangle(const std::uint32_t* tri) {
-        const std::uint32_t codes[3] = {b_.remap[tri[0]] >> kSideShift, b_.remap[tri[1]] >> kSideShift,
-                                        b_.remap[tri[2]] >> kSideShift};
-        // Rotate so that the vertex on the plane (or the lone one) comes first;
-        // rotation keeps the winding.
-        int first;
-        if (codes[0] == kPlaneCode || codes[1] == kPlaneCode || codes[2] == kPlaneCode) {
-            first = codes[0] == kPlaneCode ? 0 : codes[1] == kPlaneCode ? 1 : 2;
-        } else {
-            first = codes[0] == codes[1] ? 2 : codes[0] == codes[2] ? 1 : 0;
+    void GrowPoints(std::size_t count) {
+        GrowTo(b_.pointPositions, count);
+        if (source_.IsSkinned()) GrowTo(b_.pointWeights, count);
+    }
+
+    void GrowSplits(std::size_t count) {
+        GrowTo(b_.splitCuts, count);
+        GrowTo(b_.splitPoint, count);
+        GrowTo(b_.splitPositions, count);
+        if (source_.HasNormals()) GrowTo(b_.splitNormals, count);
+        if (source_.HasUv()) GrowTo(b_.splitUv, count);
+        if (source_.IsSkinned()) GrowTo(b_.splitWeights, count);
+    }
+
+    /// Moves on to a stamp no entry of `vertexEdges` holds yet.
+    void NextStamp() {
+        GrowTo(b_.vertexEdges, source_.vertices.size());
+        if (++b_.stamp == 0) {
+            for (VertexEdges& edges : b_.vertexEdges) edges.stamp = 0;
+            b_.stamp = 1;
         }
-        const std::uint32_t a = tri[first], b = tri[(first + 1) % 3], c = tri[(first + 2) % 3];
-        const std::uint32_t ca = codes[first], cb = codes[(first + 1) % 3], cc = codes[(first + 2) % 3];
-        if (ca == kPlaneCode) {
-            const int pb = int(cb == kAboveCode), pc = int(cc == kAboveCode);
-            if (pb == pc) {
-                // Touching the plane at one vertex only: whole on the other side.
-                Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), pieces_[pb].Vertex(c));
-                return;
-            }
-            // a on the plane, b and c apart: two triangles meeting at p on bc.
-            const std::uint32_t p = EdgePoint(b, c), pa = VertexPoint(a);
-            Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), b_.pointVertex[pb][p]);
-            Emit(pc, pieces_[pc].Vertex(a), b_.pointVertex[pc][p], pieces_[pc].Vertex(c));
-            if (pb == 0) {
-                Link(p, pa);
-            } else {
-                Link(pa, p);
-            }
+    }
+
+    /// Per set of corners above the plane (bit k for corner k), the corner
+    /// alone on its side; all above or all below cannot straddle.
+    static constexpr std::int8_t kLoneVertex[8] = {-1, 0, 1, 2, 2, 1, 0, -1};
+    static constexpr std::int8_t kNextCorner[3] = {1, 2, 0};
+
+    /// Splits a triangle with one vertex alone on its side: a triangle there,
+    /// a quad on the other. Which vertex is alone, and on which side, is as
+    /// good as random from one triangle to the next, so both are picked by
+    /// selects rather than branches.
+    void SplitDirectTriangle(const std::uint32_t* tri) {
+        const std::uint8_t* sides = b_.sides.data();
+        const std::uint8_t codes[3] = {sides[tri[0]], sides[tri[1]], sides[tri[2]]};
+        if ((codes[0] == kPlaneCode) | (codes[1] == kPlaneCode) | (codes[2] == kPlaneCode)) [[unlikely]]
+            return SplitTouchingTriangle(tri, codes);
+        // Rotate so that the lone vertex comes first; rotation keeps the winding.
+        const int above = (codes[0] >> 1) | (codes[1] >> 1) << 1 | (codes[2] >> 1) << 2;
+        const int first = kLoneVertex[above];
+        const std::uint32_t a = tri[first], b = tri[kNextCorner[first]],
+                            c = tri[kNextCorner[kNextCorner[first]]];
+        const int lone = (above >> first) & 1, rest = 1 - lone;
+        // Edges are named from their end below the plane: a's, or the other's when a is above.
+        const std::uint32_t p = EdgePoint(lone ? b : a, lone ? a : b);
+        const std::uint32_t q = EdgePoint(lone ? c : a, lone ? a : c);
+        const std::uint32_t* remap = b_.remap.data();
+        const std::uint32_t lp = b_.pointVertex[lone][p], lq = b_.pointVertex[lone][q];
+        const std::uint32_t rp = b_.pointVertex[rest][p], rq = b_.pointVertex[rest][q];
+        Emit(lone, remap[a], lp, lq);
+        Emit(rest, rp, remap[b], remap[c]);
+        Emit(rest, rp, remap[c], rq);
+        // The negative piece's section runs p → q when a is below.
+        Link(lone ? q : p, lone ? p : q);
+    }
+
+    /// A straddling triangle with a vertex on the plane: whole on one side
+    /// when it only touches it there, else split through that vertex. Two
+    /// vertices on the plane (an edge or a face in it) are the general path's.
+    void SplitTouchingTriangle(const std::uint32_t* tri, const std::uint8_t (&codes)[3]) {
+        const int onPlane =
+            int(codes[0] == kPlaneCode) + int(codes[1] == kPlaneCode) + int(codes[2] == kPlaneCode);
+        if (onPlane >= 2) {
+            chainFault_ = true;
             return;
         }
-        // a alone on its side: a triangle there, a quad on the other.
-        const int lone = int(ca == kAboveCode), rest = 1 - lone;
-        const std::uint32_t p = EdgePoint(a, b), q = EdgePoint(c, a);
-        Emit(lone, pieces_[lone].Vertex(a), b_.pointVertex[lone][p], b_.pointVertex[lone][q]);
-        const std::uint32_t rp = b_.pointVertex[rest][p], rq = b_.pointVertex[rest][q];
-        const std::uint32_t rb = pieces_[rest].Vertex(b), rc = pieces_[rest].Vertex(c);
-        Emit(rest, rp, rb, rc);
-        Emit(rest, rp, rc, rq);
-        if (lone == 0) {
-            Link(p, q);
+        // Rotate so that the vertex on the plane comes first; rotation keeps the winding.
+        const int first = codes[0] == kPlaneCode ? 0 : codes[1] == kPlaneCode ? 1 : 2;
+        const std::uint32_t a = tri[first], b = tri[(first + 1) % 3], c = tri[(first + 2) % 3];
+        const int pb = int(codes[(first + 1) % 3] == kAboveCode),
+                  pc = int(codes[(first + 2) % 3] == kAboveCode);
+        if (pb == pc) {
+            Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), pieces_[pb].Vertex(c));
+            return;
+        }
+        // b and c apart: two triangles meeting at p on bc.
+        const std::uint32_t p = pb == 0 ? EdgePoint(b, c) : EdgePoint(c, b), pa = VertexPoint(a);
+        Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), b_.pointVertex[pb][p]);
+        Emit(pc, pieces_[pc].Vertex(a), b_.pointVertex[pc][p], pieces_[pc].Vertex(c));
+        if (pb == 0) {
+            Link(p, pa);
         } else {
-            Link(q, p);
+            Link(pa, p);
         }
     }
 
     /// Writes a triangle into the room made for piece `p`'s current submesh.
     void Emit(int p, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        std::uint32_t* out = out_[p] + written_[p];
+        std::uint32_t*& out = out_[p];
         out[0] = a, out[1] = b, out[2] = c;
-        written_[p] += 3;
+        out += 3;
     }
 
+    /// A new point of the section (on both paths).
     std::uint32_t NewPoint(glm::vec3 position, const BoneWeights& weights) {
         const std::uint32_t id = pointCount_++;
-        b_.points[id] = {position, weights};
-        b_.next[id] = kNone;
-        b_.pointFlags[id] = 0;
+        b_.pointPositions[id] = position;
+        if (source_.IsSkinned()) b_.pointWeights[id] = weights;
         return id;
     }
 
-    /// The point where edge (a, b) meets the plane (a and b on opposite sides);
-    /// the first lookup makes its vertex in both pieces.
-    std::uint32_t EdgePoint(std::uint32_t a, std::uint32_t b) {
-        const std::uint64_t key = a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
-        bool inserted = false;
-        std::uint32_t& id = b_.pointsByEdge.FindOrInsert(key, inserted);
-        if (!inserted) return id;
-        glm::vec3 position, normal;
-        glm::vec2 uv;
-        BoneWeights weights;
-        Interpolate(a, b, position, normal, uv, weights);
-        id = NewPoint(position, weights);
+    /// The point where the edge from `below` to `above` (on the two sides)
+    /// meets the plane; the first lookup makes its vertex, the same in both
+    /// pieces, to be interpolated with the others once all are known. The
+    /// edge is found among those met at its lower end: a handful at most.
+    std::uint32_t EdgePoint(std::uint32_t below, std::uint32_t above) {
+        VertexEdges& edges = b_.vertexEdges[below];
+        if (edges.stamp != b_.stamp) edges = {b_.stamp, kNone};
+        for (std::uint32_t id = edges.first; id != kNone; id = b_.pointNextAtVertex[id])
+            if (b_.pointOther[id] == above) return id;
         const std::uint32_t split = splitCount_++;
-        for (int p = 0; p < 2; ++p) {
-            const std::uint32_t vertex = sideCount_[p] + split;
-            b_.pointVertex[p][id] = vertex;
-            pieces_[p].SetVertex(vertex, position, normal, uv, weights);
-        }
+        const std::uint32_t id = pointCount_++;
+        b_.splitCuts[split] = {below, above, 0.0f};
+        b_.splitPoint[split] = id;
+        b_.pointOther[id] = above;
+        b_.pointNextAtVertex[id] = edges.first;
+        edges.first = id;
+        b_.next[id] = kNone;
+        b_.pointFlags[id] = 0;
+        for (int p = 0; p < 2; ++p) b_.pointVertex[p][id] = sideCount_[p] + split;
         return id;
+    }
+
+    /// Fills in the vertices on crossing edges, one attribute to a loop:
+    /// each split is independent of the others, so their divisions and roots
+    /// overlap, and the loops keep to plain pointers.
+    void InterpolateSplits() {
+        const std::uint32_t count = splitCount_;
+        EdgeCut* __restrict cuts = b_.splitCuts.data();
+        const std::uint32_t* __restrict points = b_.splitPoint.data();
+        glm::vec3* __restrict positions = b_.splitPositions.data();
+        glm::vec3* __restrict pointPositions = b_.pointPositions.data();
+        for (std::uint32_t k = 0; k < count; ++k) {
+            CutEdge(source_.vertices.data(), cuts[k].from, cuts[k].to, plane_, cuts[k], positions[k]);
+            pointPositions[points[k]] = positions[k];
+        }
+        if (source_.HasNormals()) {
+            const glm::vec3* __restrict from = source_.normals.data();
+            glm::vec3* __restrict normals = b_.splitNormals.data();
+            for (std::uint32_t k = 0; k < count; ++k) normals[k] = LerpNormal(from, cuts[k]);
+        }
+        if (source_.HasUv()) {
+            const glm::vec2* __restrict from = source_.uv.data();
+            glm::vec2* __restrict uv = b_.splitUv.data();
+            for (std::uint32_t k = 0; k < count; ++k) uv[k] = LerpUv(from, cuts[k]);
+        }
+        if (source_.IsSkinned()) {
+            for (std::uint32_t k = 0; k < count; ++k)
+                b_.splitWeights[k] = b_.pointWeights[points[k]] =
+                    MixWeights(source_.boneWeights.data(), cuts[k]);
+        }
     }
 
     /// The point at source vertex `i`, which lies on the plane.
     std::uint32_t VertexPoint(std::uint32_t i) {
-        bool inserted = false;
-        std::uint32_t& id = b_.pointsByEdge.FindOrInsert(std::uint64_t(i) << 32 | i, inserted);
-        if (!inserted) return id;
-        id = NewPoint(source_.vertices[i], source_.IsSkinned() ? source_.boneWeights[i] : BoneWeights{});
-        for (int p = 0; p < 2; ++p) b_.pointVertex[p][id] = pieces_[p].Vertex(i);
+        PlaneVertex& vertex = b_.planeVertices[b_.remap[i]];
+        if (vertex.point != kNone) return vertex.point;
+        const std::uint32_t id = NewPoint(source_.vertices[i], SourceWeights(i));
+        b_.next[id] = kNone;
+        b_.pointFlags[id] = 0;
+        for (int p = 0; p < 2; ++p) b_.pointVertex[p][id] = vertex.vertex[p];
+        vertex.point = id;
         return id;
+    }
+
+    BoneWeights SourceWeights(std::uint32_t i) const {
+        return source_.IsSkinned() ? source_.boneWeights[i] : BoneWeights{};
     }
 
     /// Records the negative piece's section edge from → to; a point with two
@@ -661,7 +844,7 @@ private:
         b_.pointsByPosition.Clear(b_.chainStarts.size());
         for (std::uint32_t id : b_.chainStarts) {
             bool inserted = false;
-            std::uint32_t& start = b_.pointsByPosition.FindOrInsert(KeyOf(b_.points[id].position), inserted);
+            std::uint32_t& start = b_.pointsByPosition.FindOrInsert(KeyOf(b_.pointPositions[id]), inserted);
             if (!inserted) return false;  // two chains start at one place: a pinch
             start = id;
         }
@@ -669,7 +852,7 @@ private:
         for (std::uint32_t id = 0; id < pointCount_; ++id) {
             if (b_.next[id] != kNone) continue;
             bool inserted = false;
-            std::uint32_t& start = b_.pointsByPosition.FindOrInsert(KeyOf(b_.points[id].position), inserted);
+            std::uint32_t& start = b_.pointsByPosition.FindOrInsert(KeyOf(b_.pointPositions[id]), inserted);
             if (inserted || start == kNone || start == id) return false;
             // The end takes the start's place in the chain.
             b_.next[id] = b_.next[start];
@@ -705,68 +888,102 @@ private:
         return true;
     }
 
-    /// Caps both pieces from the negative piece's loops: the positive piece
-    /// gets the same triangles turned over.
-    std::size_t CapBothPieces(glm::vec3 u, glm::vec3 v, SliceStats& stats) {
+    /// Plans the cap from the negative piece's loops (the positive piece gets
+    /// the same triangles turned over), then writes each piece's vertices
+    /// once: its own, the split ones, the fan's.
+    std::size_t FinishDirect(glm::vec3 u, glm::vec3 v, SliceStats& stats) {
         const std::size_t loops = b_.loopStarts.size() - 1;
-        if (loops == 0) return 0;
-        b_.pointPositions.resize(pointCount_);
-        for (std::uint32_t i = 0; i < pointCount_; ++i) b_.pointPositions[i] = b_.points[i].position;
+        const CapPlan plan = PlanCap(loops);
         const glm::vec3 normal = plane_.normal;
-        std::size_t apex = 0;
-        float winding = 0.0f;
-        if (loops == 1 && FindConvexFan(normal, apex, winding)) {
-            stats.capTriangles += FanCap(pieces_[0], normal, u, v, apex, winding < 0.0f);
-            stats.capTriangles += FanCap(pieces_[1], -normal, u, v, apex, winding > 0.0f);
-            return 2 * loops;
+        for (int p = 0; p < 2; ++p) {
+            PieceWriter& piece = pieces_[p];
+            const std::size_t base = sideCount_[p] + splitCount_;
+            piece.ResizeVertices(base + (plan.fan ? b_.loopIndices.size() : 0));
+            detail::PositionBounds bounds = CopySideVertices(p);
+            piece.CopySplits(splitCount_, sideCount_[p], bounds);
+            piece.mesh().bounds = bounds.Result();
+            // The negative piece lies below the plane, so its cap faces along the normal.
+            const glm::vec3 outward = p == 0 ? normal : -normal;
+            const bool against = p == 0 ? plan.winding < 0.0f : plan.winding > 0.0f;
+            // A fan's vertices sit at the section's points, inside the bounds already.
+            if (plan.fan) stats.capTriangles += FanCap(piece, base, outward, u, v, plan.apex, against);
+            if (plan.tessellated) {
+                stats.capTriangles += EmitCap(piece, outward, u, v, p == 0 ? plan.flip : !plan.flip);
+                piece.WidenBounds(base);
+            }
         }
-        bool flip = false;
-        if (!Tessellate(normal, flip)) return 2 * loops;
-        stats.capTriangles += EmitCap(pieces_[0], normal, u, v, flip);
-        stats.capTriangles += EmitCap(pieces_[1], -normal, u, v, !flip);
         return 2 * loops;
+    }
+
+    CapPlan PlanCap(std::size_t loops) {
+        CapPlan plan;
+        if (loops == 0) return plan;
+        plan.fan = loops == 1 && FindConvexFan(plane_.normal, plan.apex, plan.winding);
+        if (!plan.fan) plan.tessellated = Tessellate(plane_.normal, plan.flip);
+        return plan;
     }
 
     /// Interpolates the attributes where edge (a, b) meets the plane; a and b lie on opposite sides.
     void Interpolate(std::uint32_t a, std::uint32_t b, glm::vec3& position, glm::vec3& normal, glm::vec2& uv,
                      BoneWeights& weights) const {
-        // Both faces sharing an edge split it from the same end, so their new
-        // points come out bit for bit the same.
-        if (Before(source_.vertices[b], source_.vertices[a])) std::swap(a, b);
-        // Off the plane on both ends, so the distances need no snapping.
-        const float da = plane_.SignedDistance(source_.vertices[a]),
-                    db = plane_.SignedDistance(source_.vertices[b]);
-        const float t = da / (da - db);
-        position = source_.vertices[a] + (source_.vertices[b] - source_.vertices[a]) * t;
-        normal = glm::vec3(0.0f);
-        if (source_.HasNormals()) {
-            normal = source_.normals[a] * (1.0f - t) + source_.normals[b] * t;
-            const float length = glm::length(normal);
-            normal = length > 1e-12f ? normal / length : source_.normals[a];
-        }
-        uv = source_.HasUv() ? source_.uv[a] * (1.0f - t) + source_.uv[b] * t : glm::vec2(0.0f);
-        weights = source_.IsSkinned() ? BoneWeights::Mix(source_.boneWeights[a], source_.boneWeights[b], t)
-                                      : BoneWeights{};
+        EdgeCut cut;
+        CutEdge(source_.vertices.data(), a, b, plane_, cut, position);
+        normal = source_.HasNormals() ? LerpNormal(source_.normals.data(), cut) : glm::vec3(0.0f);
+        uv = source_.HasUv() ? LerpUv(source_.uv.data(), cut) : glm::vec2(0.0f);
+        weights = source_.IsSkinned() ? MixWeights(source_.boneWeights.data(), cut) : BoneWeights{};
     }
 
-    // ---- General path.
+    // ---- General path: faces or edges lying in the plane, or a section that
+    // does not chain up point to point. Points are welded by position and the
+    // loops built from segments; vertices are added as they are made.
+
+    void SplitGeneral() {
+        const std::size_t submeshes = source_.submeshes.size();
+        const std::size_t straddling = submeshes ? b_.straddleEnd[submeshes - 1] : 0;
+        for (int p = 0; p < 2; ++p) {
+            pieces_[p].ResizeVertices(sideCount_[p]);
+            pieces_[p].mesh().bounds = CopySideVertices(p).Result();
+            for (std::size_t s = 0; s < submeshes; ++s)
+                pieces_[p].mesh().submeshes[s].resize(b_.wholeEnd[p][s]);
+        }
+        const std::size_t expected = straddling * 2 + 16;
+        b_.edges.Clear(expected);
+        b_.pointsByPosition.Clear(expected);
+        // A coplanar triangle makes three points, any other at most two.
+        GrowPoints(straddling * 3);
+        pointCount_ = 0;
+        std::size_t k = 0;
+        for (std::size_t s = 0; s < submeshes; ++s) {
+            for (; k < b_.straddleEnd[s]; ++k) {
+                const std::uint32_t* at = source_.submeshes[s].data() + b_.straddling[k];
+                const std::uint32_t tri[3] = {at[0], at[1], at[2]};
+                SplitTriangle(s, tri);
+            }
+        }
+    }
+
+    std::size_t FinishGeneral(glm::vec3 u, glm::vec3 v, SliceStats& stats) {
+        std::size_t loops = 0;
+        for (int p = 0; p < 2; ++p) {
+            // The negative piece lies below the plane, so its cap faces along the normal.
+            const glm::vec3 outward = p == 0 ? plane_.normal : -plane_.normal;
+            loops += BuildLoops(pieces_[p].segments());
+            stats.capTriangles += CapPiece(pieces_[p], outward, u, v);
+            pieces_[p].WidenBounds(sideCount_[p]);
+        }
+        return loops;
+    }
 
     std::uint32_t PointAt(glm::vec3 position, const BoneWeights& weights) {
         bool inserted = false;
         std::uint32_t& id = b_.pointsByPosition.FindOrInsert(KeyOf(position), inserted);
-        if (inserted) {
-            id = std::uint32_t(b_.points.size());
-            b_.points.push_back({position, weights});
-        }
+        if (inserted) id = NewPoint(position, weights);
         return id;
     }
 
     /// The point of the section at source vertex `i`, which lies on the plane
     /// (rare enough that the lookup by position needs no cache of its own).
-    std::uint32_t PointOfVertex(std::uint32_t i) {
-        const BoneWeights weights = source_.IsSkinned() ? source_.boneWeights[i] : BoneWeights{};
-        return PointAt(source_.vertices[i], weights);
-    }
+    std::uint32_t PointOfVertex(std::uint32_t i) { return PointAt(source_.vertices[i], SourceWeights(i)); }
 
     /// The new vertex where the edge (a, b) meets the plane; a and b lie on opposite sides.
     const EdgeSplit& Split(std::uint32_t a, std::uint32_t b) {
@@ -857,7 +1074,7 @@ private:
     /// Chains the segments into closed loops in `loopIndices` / `loopStarts`;
     /// a segment and its reverse (an edge the plane only touches) cancel.
     std::size_t BuildLoops(const std::vector<Segment>& segments) {
-        const std::size_t pointCount = b_.points.size();
+        const std::size_t pointCount = pointCount_;
         b_.outStart.assign(pointCount + 1, 0);
         for (const Segment& s : segments) ++b_.outStart[s.from + 1];
         for (std::size_t i = 0; i < pointCount; ++i) b_.outStart[i + 1] += b_.outStart[i];
@@ -902,45 +1119,56 @@ private:
         return b_.loopStarts.size() - 1;
     }
 
+    std::uint32_t NextUnused(std::uint32_t point) {
+        std::uint32_t& k = b_.cursor[point];
+        for (; k < b_.outStart[point + 1]; ++k)
+            if (!b_.used[b_.outOrder[k]]) return b_.outOrder[k];
+        return kNone;
+    }
+
+    // ---- Caps, for both paths.
+
     /// When the only loop turns one way, once around, finds the corner to fan
     /// it from (its sharpest) and how it winds round `normal` (+1 or −1);
-    /// false otherwise. Lengths stay squared and neighbours are stepped, not
-    /// taken modulo: this runs over every point of the section.
-    bool FindConvexFan(glm::vec3 normal, std::size_t& apex, float& winding) const {
-        const auto& loop = b_.loopIndices;
-        const std::size_t n = loop.size();
+    /// false otherwise. The loop is taken in the plane's own coordinates
+    /// first, so each corner is a handful of products; lengths stay squared
+    /// and neighbours are stepped, not taken modulo.
+    bool FindConvexFan(glm::vec3 normal, std::size_t& apex, float& winding) {
+        const std::size_t n = b_.loopIndices.size();
+        const glm::vec2* at = FlattenLoop(normal);
         const float kStraight = 1e-5f * std::max(1.0f, planeExtent_);
         const float kStraight2 = kStraight * kStraight;
-        const glm::vec3* at = b_.pointPositions.data();
         // The edge direction's turns round the plane, counted as crossings of
-        // one in-plane axis (no trigonometry): a convex loop turns exactly once.
-        glm::vec3 axisU, axisV;
-        PlaneAxes(normal, axisU, axisV);
+        // the first axis (no trigonometry): a convex loop turns exactly once.
         int turns = 0;
         float sharpest = -1.0f;
         float sign = 0.0f;
-        glm::vec3 prev = at[loop[n - 1]], here = at[loop[0]];
-        glm::vec3 in = here - prev;
+        glm::vec2 prev = at[n - 1], here = at[0];
+        glm::vec2 in = here - prev;
         float in2 = glm::dot(in, in);
         for (std::size_t k = 0; k < n; ++k) {
-            const glm::vec3 next = at[loop[k + 1 < n ? k + 1 : 0]];
-            const glm::vec3 out = next - here;
+            const glm::vec2 next = at[k + 1 < n ? k + 1 : 0];
+            const glm::vec2 out = next - here;
             const float out2 = glm::dot(out, out);
-            const float turn = glm::dot(glm::cross(in, out), normal);
+            const float turn = in.x * out.y - in.y * out.x;
             const float scale2 = in2 * out2;
             if (!(scale2 > 0.0f)) return false;  // repeated point: let the tessellator sort it out
             // A corner that strays from the line of its neighbours by less than
             // float noise is straight: split planar quads put points there.
-            const glm::vec3 chord = next - prev;
+            const glm::vec2 chord = next - prev;
             if (turn * turn > kStraight2 * glm::dot(chord, chord)) {
                 if (sign == 0.0f) sign = turn > 0 ? 1.0f : -1.0f;
                 if (turn * sign < 0.0f) return false;  // a reflex corner: concave
             }
-            const bool inBelow = glm::dot(in, axisV) < 0.0f, outBelow = glm::dot(out, axisV) < 0.0f;
-            // Turning left the direction passes +U going up, turning right going down.
-            turns += int(turn > 0.0f && inBelow && !outBelow) - int(turn < 0.0f && !inBelow && outBelow);
+            const bool inBelow = in.y < 0.0f, outBelow = out.y < 0.0f;
+            // Turning left the direction passes the first axis going up, turning
+            // right going down. Bitwise and selects, not branches: round a
+            // smooth loop these go either way.
+            turns += int((turn > 0.0f) & inBelow & !outBelow) - int((turn < 0.0f) & !inBelow & outBelow);
             const float sharpness = turn * turn / scale2;
-            if (sharpness > sharpest) sharpest = sharpness, apex = k;
+            const bool sharper = sharpness > sharpest;
+            sharpest = sharper ? sharpness : sharpest;
+            apex = sharper ? k : apex;
             prev = here, here = next, in = out, in2 = out2;
         }
         // A loop that turns twice round (a star) is not convex either.
@@ -949,40 +1177,42 @@ private:
         return true;
     }
 
+    /// The loop's points in coordinates along the plane's axes for `normal`,
+    /// whose cross product is `normal`: turns round it are 2D cross products.
+    const glm::vec2* FlattenLoop(glm::vec3 normal) {
+        glm::vec3 u, v;
+        PlaneAxes(normal, u, v);
+        const std::size_t n = b_.loopIndices.size();
+        GrowTo(b_.loopFlat, n);
+        const std::uint32_t* loop = b_.loopIndices.data();
+        const glm::vec3* points = b_.pointPositions.data();
+        glm::vec2* flat = b_.loopFlat.data();
+        for (std::size_t k = 0; k < n; ++k)
+            flat[k] = {glm::dot(points[loop[k]], u), glm::dot(points[loop[k]], v)};
+        return flat;
+    }
+
     /// Caps `piece` with a fan of the only loop from corner `apex`: one cap
-    /// vertex per loop point, triangles facing `outward`.
-    std::size_t FanCap(PieceWriter& piece, glm::vec3 outward, glm::vec3 u, glm::vec3 v, std::size_t apex,
-                       bool flip) {
+    /// vertex per loop point from vertex `base` on, triangles facing `outward`.
+    std::size_t FanCap(PieceWriter& piece, std::size_t base, glm::vec3 outward, glm::vec3 u, glm::vec3 v,
+                       std::size_t apex, bool flip) {
         const auto& loop = b_.loopIndices;
         const std::size_t n = loop.size();
-        Mesh& mesh = piece.mesh();
-        const auto base = std::uint32_t(mesh.vertices.size());
         piece.ResizeVertices(base + n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const CutPoint& point = b_.points[loop[k]];
-            piece.SetVertex(base + k, point.position, outward,
-                            {glm::dot(point.position, u), glm::dot(point.position, v)}, point.weights);
-        }
-        auto& list = mesh.submeshes[capSubmesh_];
+        piece.WriteCapVertices(base, loop.data(), n, outward, u, v);
+        auto& list = piece.mesh().submeshes[capSubmesh_];
         const std::size_t begin = list.size();
         list.resize(begin + 3 * (n - 2));
         std::uint32_t* out = list.data() + begin;
-        const std::uint32_t first = base + std::uint32_t(apex);
+        const auto first = std::uint32_t(base + apex);
         std::size_t k = apex + 1 < n ? apex + 1 : 0;
         for (std::size_t t = 0; t + 2 < n; ++t, out += 3) {
             const std::size_t next = k + 1 < n ? k + 1 : 0;
-            const std::uint32_t b = base + std::uint32_t(k), c = base + std::uint32_t(next);
+            const auto b = std::uint32_t(base + k), c = std::uint32_t(base + next);
             out[0] = first, out[1] = flip ? c : b, out[2] = flip ? b : c;
             k = next;
         }
         return n - 2;
-    }
-
-    std::uint32_t NextUnused(std::uint32_t point) {
-        std::uint32_t& k = b_.cursor[point];
-        for (; k < b_.outStart[point + 1]; ++k)
-            if (!b_.used[b_.outOrder[k]]) return b_.outOrder[k];
-        return kNone;
     }
 
     std::size_t CapPiece(PieceWriter& piece, glm::vec3 outward, glm::vec3 u, glm::vec3 v) {
@@ -992,22 +1222,22 @@ private:
         std::size_t apex = 0;
         float winding = 0.0f;
         if (b_.loopStarts.size() == 2 && FindConvexFan(outward, apex, winding))
-            return FanCap(piece, outward, u, v, apex, winding < 0.0f);
+            return FanCap(piece, piece.mesh().vertices.size(), outward, u, v, apex, winding < 0.0f);
         bool flip = false;
         if (!Tessellate(outward, flip)) return 0;
         return EmitCap(piece, outward, u, v, flip);
     }
 
     glm::vec3 CapPointPosition(std::uint32_t id) const {
-        const std::size_t pointCount = b_.pointPositions.size();
-        return id < pointCount ? b_.pointPositions[id] : b_.tessellator.added()[id - pointCount].position;
+        return id < pointCount_ ? b_.pointPositions[id] : b_.tessellator.added()[id - pointCount_].position;
     }
 
     /// Fills the loops into `capTriangles`; `flip` tells whether they face
     /// against `outward`. False when the tessellator fails.
     bool Tessellate(glm::vec3 outward, bool& flip) {
         b_.capTriangles.clear();
-        if (!b_.tessellator.Fill(b_.pointPositions, b_.loopIndices, b_.loopStarts, outward, b_.capTriangles))
+        if (!b_.tessellator.Fill(b_.pointPositions.data(), pointCount_, b_.loopIndices, b_.loopStarts,
+                                 outward, b_.capTriangles))
             return false;
         // The tessellator winds all triangles of a polygon alike; turn them all
         // if they face into the piece.
@@ -1025,15 +1255,15 @@ private:
     /// Adds the tessellated cap to `piece`: a vertex per point used, facing `outward`.
     std::size_t EmitCap(PieceWriter& piece, glm::vec3 outward, glm::vec3 u, glm::vec3 v, bool flip) {
         const auto& added = b_.tessellator.added();
-        const std::size_t pointCount = b_.pointPositions.size();
-        b_.capVertexOf.assign(pointCount + added.size(), kNone);
+        b_.capVertexOf.assign(pointCount_ + added.size(), kNone);
         auto capVertex = [&](std::uint32_t id) {
             std::uint32_t& vertex = b_.capVertexOf[id];
             if (vertex == kNone) {
-                const std::uint32_t like = id < pointCount ? id : added[id - pointCount].like;
+                const std::uint32_t like = id < pointCount_ ? id : added[id - pointCount_].like;
                 const glm::vec3 position = CapPointPosition(id);
+                const BoneWeights weights = source_.IsSkinned() ? b_.pointWeights[like] : BoneWeights{};
                 vertex = piece.AddVertex(position, outward, {glm::dot(position, u), glm::dot(position, v)},
-                                         b_.points[like].weights);
+                                         weights);
             }
             return vertex;
         };
@@ -1054,12 +1284,13 @@ private:
     std::size_t capSubmesh_ = 0;
     float planeExtent_ = 1.0f;             // units: size of the source, for tolerances
     std::uint32_t sideCount_[2] = {0, 0};  // source vertices on each piece's side (or on the plane)
-    bool direct_ = false;                  // the section was chained by edge keys
+    std::size_t runCount_ = 0;             // runs of source vertices on one side, in `runStarts`
+    bool direct_ = false;                  // the section was chained through edges
+    std::uint32_t pointCount_ = 0;         // points of the section
     // Direct path state.
-    std::uint32_t pointCount_ = 0, splitCount_ = 0;
+    std::uint32_t splitCount_ = 0;
     bool chainFault_ = false;
-    std::uint32_t* out_[2] = {nullptr, nullptr};  // the current submesh's list in each piece
-    std::size_t written_[2] = {0, 0};             // indices written there
+    std::uint32_t* out_[2] = {nullptr, nullptr};  // where the current submesh's list in each piece is up to
 };
 
 }  // namespace
@@ -1069,15 +1300,16 @@ MeshSlicer::~MeshSlicer() = default;
 
 void MeshSlicer::Reserve(std::size_t vertices, std::size_t triangles) {
     Buffers& b = *buffers_;
+    b.sides.reserve(vertices + 8);
     b.remap.reserve(vertices);
+    b.vertexEdges.reserve(vertices);
     b.straddling.reserve(triangles);
     // A plane crosses about √triangles edges of a closed mesh.
     const auto section = std::size_t(std::sqrt(double(triangles))) * 8 + 64;
-    b.pointsByEdge.Clear(section);
     b.edges.Clear(section);
     b.pointsByPosition.Clear(section);
-    b.points.reserve(section);
     b.pointPositions.reserve(section);
+    b.splitPositions.reserve(section);
     for (auto& segments : b.segments) segments.reserve(section);
 }
 
@@ -1095,8 +1327,8 @@ SliceOutcome MeshSlicer::Slice(const Mesh& source, const SlicePlane& plane, Mesh
         (source.HasUv() && source.uv.size() != count) ||
         (source.IsSkinned() && source.boneWeights.size() != count))
         return refuse(SliceOutcome::InvalidMesh);
-    // The remap table keeps a vertex index in 30 bits.
-    if (count > (std::size_t(1) << 30)) return refuse(SliceOutcome::InvalidMesh);
+    // The block tests of the triangle pass take vertex numbers below 2³¹.
+    if (count >= (std::size_t(1) << 31)) return refuse(SliceOutcome::InvalidMesh);
     Cut cut(*buffers_, source, plane, negative, positive);
     const bool appendCap =
         options.capSubmesh < 0 || std::size_t(options.capSubmesh) >= source.submeshes.size();
@@ -1105,8 +1337,7 @@ SliceOutcome MeshSlicer::Slice(const Mesh& source, const SlicePlane& plane, Mesh
     if (!cut.Classify()) return refuse(SliceOutcome::Missed);
     if (!cut.SplitTriangles()) return refuse(SliceOutcome::InvalidMesh);
     if (!cut.BothPiecesHaveTriangles()) return refuse(SliceOutcome::Missed);
-    stats_.capLoops = cut.CapPieces(options.capUvScale, stats_);
-    cut.FinishBounds();
+    stats_.capLoops = cut.Finish(options.capUvScale, stats_);
     return SliceOutcome::Cut;
 }
 

@@ -14,6 +14,23 @@ using namespace engine::testing;
 
 namespace {
 
+/// The sphere with its vertices in a scrambled order: sides change from one
+/// vertex to the next, so no block of triangles keeps to a run of one side.
+Mesh ScrambledSphere() {
+    Mesh sphere = MakeSphere(1.0f, 24, 12);
+    const std::size_t n = sphere.vertices.size();
+    std::vector<std::uint32_t> newIndex(n);
+    for (std::size_t i = 0; i < n; ++i) newIndex[i] = std::uint32_t(i * 37 % n);  // 37 is prime to 325
+    Mesh scrambled = sphere;
+    for (std::size_t i = 0; i < n; ++i) {
+        scrambled.vertices[newIndex[i]] = sphere.vertices[i];
+        scrambled.normals[newIndex[i]] = sphere.normals[i];
+        scrambled.uv[newIndex[i]] = sphere.uv[i];
+    }
+    for (std::uint32_t& index : scrambled.submeshes[0]) index = newIndex[index];
+    return scrambled;
+}
+
 struct CutCase {
     const char* name;
     std::function<Mesh()> make;
@@ -42,6 +59,10 @@ std::vector<CutCase> CutCases() {
         {"sphere off centre", [] { return MakeSphere(1.0f, 24, 12); },
          SlicePlane::FromNormalAndPoint({0.3f, 1, 0.2f}, {0, 0.4f, 0}), 2},
         {"sphere through its ring vertices", [] { return MakeSphere(1.0f, 24, 12); },
+         SlicePlane::FromNormalAndDistance(y, 0), 2},
+        {"scrambled sphere off centre", ScrambledSphere,
+         SlicePlane::FromNormalAndPoint({0.3f, 1, 0.2f}, {0, 0.4f, 0}), 2},
+        {"scrambled sphere through its ring vertices", ScrambledSphere,
          SlicePlane::FromNormalAndDistance(y, 0), 2},
         {"capsule across", [] { return MakeCapsule(0.3f, 2.0f); },
          SlicePlane::FromNormalAndPoint({1, 0.2f, 0}, {0.05f, 0, 0}), 2},
@@ -94,6 +115,12 @@ TEST(MeshSlicer, PiecesAreClosedAndKeepTheVolume) {
         ExpectCapOnPlane(positive, cap, c.plane, c.name);
         for (const glm::vec3& v : negative.vertices) ASSERT_LT(c.plane.SignedDistance(v), 1e-5f) << c.name;
         for (const glm::vec3& v : positive.vertices) ASSERT_GT(c.plane.SignedDistance(v), -1e-5f) << c.name;
+        for (const Mesh* piece : {&negative, &positive}) {
+            Mesh recounted = *piece;
+            recounted.RecalculateBounds();
+            EXPECT_EQ(piece->bounds.min, recounted.bounds.min) << c.name;
+            EXPECT_EQ(piece->bounds.max, recounted.bounds.max) << c.name;
+        }
     }
 }
 
@@ -213,6 +240,10 @@ TEST(MeshSlicer, MissesAndRefusalsLeaveBothPiecesEmpty) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     Mesh badIndex = MakeBox({1, 1, 1});
     badIndex.submeshes[0][4] = 999;
+    // Long lists go by blocks of triangles: a bad index in the middle of one, or last.
+    Mesh badInBlock = MakeSphere(1.0f, 24, 12), badLast = MakeSphere(1.0f, 24, 12);
+    badInBlock.submeshes[0][301] = 1u << 31;
+    badLast.submeshes[0].back() = std::uint32_t(badLast.vertices.size());
     Mesh badUv = MakeBox({1, 1, 1});
     badUv.uv.pop_back();
     const Refusal refusals[] = {
@@ -233,6 +264,10 @@ TEST(MeshSlicer, MissesAndRefusalsLeaveBothPiecesEmpty) {
         {"hand-made plane, not unit", MakeBox({1, 1, 1}), SlicePlane{{0, 2, 0}, 0},
          SliceOutcome::InvalidPlane},
         {"index past the vertices", badIndex, SlicePlane::FromNormalAndDistance({0, 1, 0}, 0),
+         SliceOutcome::InvalidMesh},
+        {"index past the vertices inside a block", badInBlock,
+         SlicePlane::FromNormalAndDistance({0, 1, 0}, 0.3f), SliceOutcome::InvalidMesh},
+        {"last index past the vertices", badLast, SlicePlane::FromNormalAndDistance({0, 1, 0}, 0.3f),
          SliceOutcome::InvalidMesh},
         {"texture coordinates short", badUv, SlicePlane::FromNormalAndDistance({0, 1, 0}, 0),
          SliceOutcome::InvalidMesh},
