@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/log/log.h"
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/contact_dispatcher.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/mesh_collider.h"
@@ -77,7 +78,15 @@ int DepthOf(const Transform& transform) {
 
 }  // namespace
 
+namespace {
+/// First in the physics world, so Bullet's memory is set up before its first object.
+struct BulletMemory {
+    BulletMemory() { UseBulletMemoryPool(); }
+};
+}  // namespace
+
 struct PhysicsWorld::Impl {
+    BulletMemory memory;
     World& world;
     PhysicsSettings settings;
     std::uint32_t layerMatrix[kLayerCount];
@@ -448,9 +457,11 @@ struct PhysicsWorld::Impl {
     void ApplySettings(BodyRecord& entry, bool force) {
         RigidBody& body = *entry.body;
         btRigidBody& rigid = *entry.rigid;
+        // Kinematic and dynamic bodies are both non-static to Bullet: switching
+        // between them changes flags and mass in place, the body stays in the
+        // world with its broadphase proxy (taking it out and back in would make
+        // a new proxy each time a ragdoll is let go).
         const bool kinematicChanged = force || body.isKinematic != entry.appliedKinematic;
-        const bool readd = kinematicChanged && !force && entry.inWorld;
-        if (readd) dynamics.removeRigidBody(&rigid);
         if (kinematicChanged || body.mass != entry.appliedMass || body.useGravity != entry.appliedGravity) {
             if (body.isKinematic) {
                 rigid.setMassProps(0.0f, btVector3(0, 0, 0));
@@ -487,14 +498,11 @@ struct PhysicsWorld::Impl {
         }
         if (force || body.freezeRotation != entry.appliedFreeze)
             rigid.setAngularFactor(body.freezeRotation ? 0.0f : 1.0f);
-        if (readd) {
-            if (!body.isKinematic) {
-                // A body let go takes over the motion it had as a kinematic one.
-                rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
-            }
-            dynamics.addRigidBody(&rigid, GroupOf(entry), MaskOf(entry));
+        if (kinematicChanged && !force) {
+            // A body let go takes over the motion it had as a kinematic one.
+            if (!body.isKinematic) rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+            SettleActivation(entry);
         }
-        if (kinematicChanged && !force) SettleActivation(entry);
         entry.appliedKinematic = body.isKinematic;
         entry.appliedMass = body.mass;
         entry.appliedGravity = body.useGravity;
@@ -765,6 +773,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
     impl_->dynamics.stepSimulation(dt, 0, dt);
     impl_->SyncOut();
 }
+
+void PhysicsWorld::EndOfFrame() { impl_->Flush(); }
 
 void PhysicsWorld::AfterPhysicsStep() {
     impl_->contacts.Collect(impl_->dispatcher, impl_->settings.touchDistance);

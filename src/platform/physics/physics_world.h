@@ -88,6 +88,9 @@ public:
 
     void PhysicsStep(float dt) override;
     void AfterPhysicsStep() override;
+    /// Builds what the frame added, after its scene changes: a scene's bodies are
+    /// made in the frame that loads it, not in the first frame it is played.
+    void EndOfFrame() override;
 
     // Called by the components' OnEnable / OnDisable. A collider switched off
     // keeps its shape and Bullet objects until it is destroyed (Forget).
