@@ -20,28 +20,39 @@ bool ControlPoint::IsCleared() const {
     return defeatedEnemiesCount >= int(AllEnemies.size() + obstacles.size());
 }
 
+void ControlPoint::Awake() { Gather(); }
+
 void ControlPoint::Start() { Collect(); }
 
+void ControlPoint::Gather() {
+    // Into kept scratch lists: gathered once at load to size them, so the
+    // gathering in Start, in the first frame of play, reuses their room.
+    gatheredStriking_.clear();
+    gatheredShooting_.clear();
+    gatheredObstacles_.clear();
+    gatheredAll_.clear();
+    gameObject().GetComponentsInChildren(gatheredStriking_);
+    gameObject().GetComponentsInChildren(gatheredShooting_);
+    gameObject().GetComponentsInChildren(gatheredObstacles_);
+    gameObject().GetComponentsInChildren(gatheredAll_);
+    strikingEnemies.reserve(gatheredStriking_.size());
+    shootingEnemies.reserve(gatheredShooting_.size());
+    obstacles.reserve(gatheredObstacles_.size());
+    AllEnemies.reserve(gatheredAll_.size());
+    defeatSubscriptions.reserve(gatheredAll_.size() + gatheredObstacles_.size());
+}
+
 void ControlPoint::Collect() {
-    // Scratch lists: the scene's own objects, read once before the first frame.
-    std::vector<StrikingEnemy*> striking;
-    std::vector<ShootingEnemy*> shooting;
-    std::vector<Obstacle*> sliceable;
-    std::vector<Enemy*> all;
-    gameObject().GetComponentsInChildren(striking);
-    gameObject().GetComponentsInChildren(shooting);
-    gameObject().GetComponentsInChildren(sliceable);
-    gameObject().GetComponentsInChildren(all);
-    strikingEnemies.assign(striking.begin(), striking.end());
-    shootingEnemies.assign(shooting.begin(), shooting.end());
-    obstacles.assign(sliceable.begin(), sliceable.end());
-    AllEnemies.assign(all.begin(), all.end());
+    Gather();
+    strikingEnemies.assign(gatheredStriking_.begin(), gatheredStriking_.end());
+    shootingEnemies.assign(gatheredShooting_.begin(), gatheredShooting_.end());
+    obstacles.assign(gatheredObstacles_.begin(), gatheredObstacles_.end());
+    AllEnemies.assign(gatheredAll_.begin(), gatheredAll_.end());
 
     defeatSubscriptions.clear();
-    defeatSubscriptions.reserve(all.size() + sliceable.size());
-    for (Enemy* enemy : all)
+    for (Enemy* enemy : gatheredAll_)
         defeatSubscriptions.push_back(enemy->OnDefeated.Add([this] { UpdateDefeatedEnemiesCount(); }));
-    for (Obstacle* obstacle : sliceable)
+    for (Obstacle* obstacle : gatheredObstacles_)
         defeatSubscriptions.push_back(obstacle->OnSliced.Add([this] {
             ++slicedObstaclesCount;
             UpdateDefeatedEnemiesCount();

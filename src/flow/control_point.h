@@ -53,6 +53,8 @@ public:
     /// The player has entered its trigger.
     bool IsPlayerEntered() const { return playerEntered; }
 
+    /// Sizes the lists `Start` fills, while the scene loads.
+    void Awake() override;
     /// Collects the enemies and obstacles below it and counts their defeat.
     void Start() override;
     /// A collider tagged "Player": releases the waypoint (once); other colliders are ignored.
@@ -64,12 +66,18 @@ public:
     void TryMovePlayerToShootingEnemies();
 
 private:
+    void Gather();
     void Collect();
     void RaisePassed();
 
     int slicedObstaclesCount = 0;  // the part of `defeatedEnemiesCount` that are obstacles
     bool playerEntered = false;
     std::vector<engine::Subscription> defeatSubscriptions;
+    // Scratch of the gathering, kept so that it runs without the heap in Start.
+    std::vector<StrikingEnemy*> gatheredStriking_;
+    std::vector<ShootingEnemy*> gatheredShooting_;
+    std::vector<Obstacle*> gatheredObstacles_;
+    std::vector<Enemy*> gatheredAll_;
 };
 
 }  // namespace game

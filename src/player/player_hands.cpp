@@ -40,9 +40,10 @@ glm::quat Nlerp(glm::quat from, glm::quat to, float t) {
 
 }  // namespace
 
+void PlayerHands::Awake() { attackAnimation.reserve(8); }  // a stroke's steps, sized while loading
+
 void PlayerHands::Start() {
     attackAnimation.clear();
-    attackAnimation.reserve(8);
     if (engine::Transform* pivot = katanaHandPositionPivot.Get()) {
         katanaIdlePlace = pivot->localPosition();
         katanaIdleRotation = pivot->localRotation();

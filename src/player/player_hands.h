@@ -52,6 +52,7 @@ public:
     bool AttacksByHold() const { return attacksByHold; }    ///< the katana follows the finger
 
     /// Records the rest poses, hides the shuriken hand, subscribes to the hub and the swipes.
+    void Awake() override;
     void Start() override;
     /// Releases, presses, hold mode and the blend back to rest.
     void Update() override;
