@@ -26,7 +26,8 @@
 namespace {
 
 // Stacks of allocations in frames that should make none, gathered without
-// allocating: a fixed table of return addresses, filled while `recording`.
+// allocating: fixed tables of return addresses. The frame's own table is
+// filled while `recording` and kept only if the frame ends without a cut.
 constexpr int kStackDepth = 16;
 constexpr int kStacks = 64;
 struct Stack {
@@ -34,8 +35,30 @@ struct Stack {
     int depth;
     long count;
 };
-Stack stacks[kStacks];
-int stacksUsed = 0;
+struct StackTable {
+    Stack stacks[kStacks];
+    int used = 0;
+
+    void Add(void* const* frames, int depth, long count) {
+        for (int i = 0; i < used; ++i)
+            if (stacks[i].depth == depth &&
+                std::memcmp(stacks[i].frames, frames, sizeof(void*) * std::size_t(depth)) == 0) {
+                stacks[i].count += count;
+                return;
+            }
+        if (used == kStacks) return;
+        std::memcpy(stacks[used].frames, frames, sizeof(void*) * std::size_t(depth));
+        stacks[used].depth = depth;
+        stacks[used].count = count;
+        ++used;
+    }
+    void AddAll(const StackTable& other) {
+        for (int i = 0; i < other.used; ++i)
+            Add(other.stacks[i].frames, other.stacks[i].depth, other.stacks[i].count);
+    }
+};
+StackTable quietStacks;  // of every quiet frame of the traced run
+StackTable frameStacks;  // of the frame being stepped
 bool recording = false;
 thread_local bool inHook = false;
 
@@ -44,19 +67,7 @@ void Record() {
     inHook = true;
     void* frames[kStackDepth];
     const int depth = backtrace(frames, kStackDepth);
-    bool known = false;
-    for (int i = 0; i < stacksUsed && !known; ++i)
-        if (stacks[i].depth == depth &&
-            std::memcmp(stacks[i].frames, frames, sizeof(void*) * std::size_t(depth)) == 0) {
-            ++stacks[i].count;
-            known = true;
-        }
-    if (!known && stacksUsed < kStacks) {
-        std::memcpy(stacks[stacksUsed].frames, frames, sizeof(frames));
-        stacks[stacksUsed].depth = depth;
-        stacks[stacksUsed].count = 1;
-        ++stacksUsed;
-    }
+    frameStacks.Add(frames, depth, 1);
     inHook = false;
 }
 
@@ -83,18 +94,21 @@ public:
     void BeforeStep() override {
         // A quiet frame so far: record where it allocates (the hook allocates nothing itself).
         recording = recordQuietStacks && int(frames.size()) - lastCutFrame > kCutWindow;
+        frameStacks.used = 0;
         heapBefore_ = bench::HeapCalls();
         start_ = Clock::now();
     }
     void AfterStep() override {
         const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
         const long calls = bench::HeapCalls() - heapBefore_;
+        if (recording) quietStacks.AddAll(frameStacks);
         recording = false;
         frames.push_back({micros, calls, cutThisFrame_});
         cutThisFrame_ = false;
     }
     /// The frame being stepped had a cut event (the game raises them inside the step).
     void MarkCut() {
+        recording = false;  // near a cut: what this frame allocated is not a quiet frame's
         cutThisFrame_ = true;
         lastCutFrame = int(frames.size());
     }
@@ -232,13 +246,13 @@ int main() {
     bench::PrintFigure("level_frame_p99_over_median", run.median > 0 ? run.p99 / run.median : 0,
                        bench::Goal::AtMost, 1.5);
     bench::PrintFigure("level_quiet_frame_allocations", run.quietAllocationsPerFrame, bench::Goal::AtMost, 0);
-    if (stacksUsed > 0) {
+    if (quietStacks.used > 0) {
         fmt::print("allocating call stacks in frames without a cut ({} frames of the traced run):\n",
                    traced.quietFramesAllocating);
-        for (int i = 0; i < stacksUsed; ++i) {
-            fmt::print("-- stack {} ({} calls)\n", i + 1, stacks[i].count);
+        for (int i = 0; i < quietStacks.used; ++i) {
+            fmt::print("-- stack {} ({} calls)\n", i + 1, quietStacks.stacks[i].count);
             std::fflush(stdout);
-            backtrace_symbols_fd(stacks[i].frames, std::min(stacks[i].depth, 9), 1);
+            backtrace_symbols_fd(quietStacks.stacks[i].frames, std::min(quietStacks.stacks[i].depth, 9), 1);
         }
     }
     return 0;
