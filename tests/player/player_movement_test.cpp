@@ -2,15 +2,9 @@
 // waypoints, the nearest-enemy target and the camera, the steps towards
 // enemies, the mid-air hold of shuriken jumps, and a frame without allocation.
 
-// The counting operator new below pairs with free(); g++ cannot see that the
-// replaced new is malloc-based and warns at every inlined delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "common/heap_calls.h"
 #include "enemies/enemy.h"
 #include "flow/control_point.h"
 #include "platform/render/camera.h"
@@ -18,19 +12,6 @@
 #include "player/player.h"
 #include "player/player_hands.h"
 #include "player_world.h"
-
-namespace {
-std::atomic<bool> countAllocations{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (countAllocations) ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace game::testing {
 namespace {
@@ -341,14 +322,13 @@ TEST_F(PlayerOnRoute, AFrameAtAWaypointAllocatesNothing) {
     StartAtFirstPoint();
     hub.OnPlayerEnteredRageMode.Raise();  // stepping, searching and turning all run
     world.StepFrames(60);
-    allocations = 0;
-    countAllocations = true;
-    for (int i = 0; i < 120; ++i) {
-        player->findNearestEnemyTimer = 0;  // a search in every call
-        player->CustomUpdate();
-    }
-    countAllocations = false;
-    EXPECT_EQ(allocations.load(), 0);
+    const long heapCalls = engine::testing::HeapCallsDuring([&] {
+        for (int i = 0; i < 120; ++i) {
+            player->findNearestEnemyTimer = 0;  // a search in every call
+            player->CustomUpdate();
+        }
+    });
+    EXPECT_EQ(heapCalls, 0);
 }
 
 }  // namespace

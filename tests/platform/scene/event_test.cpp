@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "heap_calls.h"
+#include "common/heap_calls.h"
 #include "platform/scene/event.h"
 #include "platform/scene/world.h"
 

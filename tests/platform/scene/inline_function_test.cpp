@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "heap_calls.h"
+#include "common/heap_calls.h"
 #include "platform/scene/inline_function.h"
 #include "platform/scene/world.h"
 
@@ -67,6 +67,12 @@ TEST(InlineFunction, ALambdaHoldingHandlesIsKeptInPlace) {
     });
     EXPECT_EQ(heapCalls, 0);
     EXPECT_EQ(seen, 2);
+    // The contrast, which also shows the counter counts.
+    const long stdFunctionCalls = HeapCallsDuring([&] {
+        std::function<void()> action = [first, second, &seen] { seen = (first ? 1 : 0) + (second ? 1 : 0); };
+        action();
+    });
+    EXPECT_GT(stdFunctionCalls, 0);
 }
 
 TEST(InlineFunction, EveryTargetLivesOnceThroughMovesInPlaceOrOnTheHeap) {

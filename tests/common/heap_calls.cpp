@@ -3,7 +3,7 @@
 // delete.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-#include "heap_calls.h"
+#include "common/heap_calls.h"
 
 #include <atomic>
 #include <cstdlib>
