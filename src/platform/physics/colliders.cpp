@@ -28,6 +28,21 @@ RigidBody* RigidBodyInParent(const GameObject& object) {
     return nullptr;
 }
 
+void RefreshHierarchyFacts(BodyRecord& entry) {
+    const std::uint64_t version = entry.object->world().hierarchyVersion();
+    if (entry.factsVersion == version) return;
+    entry.factsVersion = version;
+    auto heardOn = [](const GameObject& owner) {
+        std::uint8_t callbacks = 0;
+        for (const auto& component : owner.components()) callbacks |= component->contactInterest().callbacks;
+        return callbacks;
+    };
+    entry.attachedBody = RigidBodyInParent(*entry.object);
+    entry.heard = heardOn(*entry.object);
+    if (entry.attachedBody && &entry.attachedBody->gameObject() != entry.object)
+        entry.heard |= heardOn(entry.attachedBody->gameObject());
+}
+
 }  // namespace detail
 
 GameObject& Collision::gameObject() const { return collider->gameObject(); }
@@ -36,8 +51,11 @@ Transform& Collision::transform() const { return collider->transform(); }
 RigidBody* Collider::attachedRigidbody() const {
     // The enabled body of the collider's own object is known without a walk up
     // the hierarchy; contact delivery asks this for every event.
-    if (link_.record && link_.record->entry && link_.record->entry->body) return link_.record->entry->body;
-    return detail::RigidBodyInParent(gameObject());
+    detail::BodyRecord* entry = link_.record ? link_.record->entry : nullptr;
+    if (!entry) return detail::RigidBodyInParent(gameObject());
+    if (entry->body) return entry->body;
+    detail::RefreshHierarchyFacts(*entry);
+    return entry->attachedBody;
 }
 
 void Collider::OnEnable() {

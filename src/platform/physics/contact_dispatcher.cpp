@@ -80,7 +80,6 @@ ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration, fl
 void ContactDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                                   btDispatcher* dispatcher) {
     touches_.clear();
-    ++pass_;
     btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
 }
 
@@ -141,26 +140,9 @@ void ContactDispatcher::ListTouches(const btCollisionObject& trigger, const btCo
                 touches_.emplace_back(triggerRecord, record);
 }
 
-std::uint8_t HeardCallbacks(BodyRecord& entry, std::uint32_t pass) {
-    if (entry.interestPass != pass) {
-        entry.interestPass = pass;
-        auto heardOn = [](const GameObject& owner) {
-            std::uint8_t callbacks = 0;
-            for (const auto& component : owner.components())
-                callbacks |= component->contactInterest().callbacks;
-            return callbacks;
-        };
-        // Whom contact delivery calls: the collider's object, and its body's object when that is another one.
-        entry.heard = heardOn(*entry.object);
-        const RigidBody* body = entry.body ? entry.body : RigidBodyInParent(*entry.object);
-        if (body && &body->gameObject() != entry.object) entry.heard |= heardOn(body->gameObject());
-    }
-    return entry.heard;
-}
-
 bool ContactDispatcher::HeardCollisions(const btCollisionObject& object) const {
     auto* proxy = static_cast<const BulletProxy*>(object.getUserPointer());
-    return !proxy || (HeardCallbacks(*proxy->entry, pass_) & ContactInterest::kCollisions);
+    return !proxy || (HeardCallbacks(*proxy->entry) & ContactInterest::kCollisions);
 }
 
 void ContactDispatcher::DropContacts(btBroadphasePair& pair) {

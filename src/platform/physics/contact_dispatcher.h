@@ -17,18 +17,12 @@
 
 namespace engine::detail {
 
-/// The contact callbacks (ContactInterest bits) that some component of the
-/// entry's object, or of its body's object, overrides; worked out once per pass.
-std::uint8_t HeardCallbacks(BodyRecord& entry, std::uint32_t pass);
-
 class ContactDispatcher final : public btCollisionDispatcher {
 public:
     using ColliderPair = std::pair<ColliderRecord*, ColliderRecord*>;
 
     ContactDispatcher(btCollisionConfiguration* configuration, float touchDistance);
 
-    /// Collision passes so far; what components hear is cached per pass.
-    std::uint32_t pass() const { return pass_; }
     /// Pairs with a trigger that touched in the last collision pass.
     const std::vector<ColliderPair>& triggerTouches() const { return touches_; }
     void Reserve(std::size_t pairs) { touches_.reserve(pairs); }
@@ -52,7 +46,6 @@ private:
     void DropContacts(btBroadphasePair& pair);
 
     float touchDistance_;
-    std::uint32_t pass_ = 0;  // collision passes so far: the age of each record's cached interest
     std::vector<ColliderPair> touches_;
 };
 

@@ -36,11 +36,14 @@ void Broadcast(GameObject& object, const char* what, Call call) {
 
 /// The collider's object, then its body's object when that is another one.
 template <class Call>
-void BroadcastFor(Collider& collider, const char* what, Call call) {
+void BroadcastFor(Collider& collider, RigidBody* body, const char* what, Call call) {
     GameObject& own = collider.gameObject();
     Broadcast(own, what, call);
-    if (RigidBody* body = collider.attachedRigidbody(); body && &body->gameObject() != &own)
-        Broadcast(body->gameObject(), what, call);
+    if (body && &body->gameObject() != &own) Broadcast(body->gameObject(), what, call);
+}
+template <class Call>
+void BroadcastFor(Collider& collider, const char* what, Call call) {
+    BroadcastFor(collider, collider.attachedRigidbody(), what, call);
 }
 
 glm::vec3 VelocityOf(const RigidBody* body) {
@@ -109,7 +112,6 @@ void ContactTracker::Collect(ContactDispatcher& dispatcher, float touchDistance)
     // Events not delivered are dropped, as before; none may point at a slot reused below.
     events_.clear();
     ++step_;
-    pass_ = dispatcher.pass();
     found_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -218,8 +220,8 @@ void ContactTracker::DeliverOne(const Event& event) {
         {ContactInterest::kTriggerEnter, ContactInterest::kTriggerStay, ContactInterest::kTriggerExit}};
     const std::uint8_t callback = kCallback[event.trigger][int(event.phase)];
     const Pair* pair = event.pair == kNoPair ? nullptr : &pairs_[event.pair];
-    auto hears = [this, callback](ColliderRecord* record) {
-        return !record || (HeardCallbacks(*record->entry, pass_) & callback);
+    auto hears = [callback](ColliderRecord* record) {
+        return !record || (HeardCallbacks(*record->entry) & callback);
     };
     const bool toA = hears(pair ? pair->a : nullptr);
     const bool toB = hears(pair ? pair->b : nullptr);
@@ -246,13 +248,18 @@ void ContactTracker::DeliverOne(const Event& event) {
     }
 
     // One side's view of the pair: `self` was touched by `other`. Written over
-    // the same record each time: only the contacts in use are filled.
-    auto viewFrom = [this, pair](Collider& self, Collider& other, bool selfIsA) -> const Collision& {
+    // the same record each time: only the contacts in use are filled. The
+    // bodies and their relative motion are read once for both sides.
+    RigidBody* const bodyA = a->attachedRigidbody();
+    RigidBody* const bodyB = b->attachedRigidbody();
+    const glm::vec3 velocityOfBFromA = VelocityOf(bodyB) - VelocityOf(bodyA);
+    auto viewFrom = [this, pair](Collider& self, Collider& other, RigidBody* otherBody,
+                                 glm::vec3 relativeVelocity, bool selfIsA) -> const Collision& {
         Collision& collision = view_;
         collision.collider = &other;
         collision.thisCollider = &self;
-        collision.rigidbody = other.attachedRigidbody();
-        collision.relativeVelocity = VelocityOf(collision.rigidbody) - VelocityOf(self.attachedRigidbody());
+        collision.rigidbody = otherBody;
+        collision.relativeVelocity = relativeVelocity;
         collision.contactCount = pair ? pair->count : 0;
         for (int i = 0; i < collision.contactCount; ++i) {
             const RawContact& raw = pair->contacts[i];
@@ -265,22 +272,29 @@ void ContactTracker::DeliverOne(const Event& event) {
         }
         return collision;
     };
-    auto send = [&](Collider& self, Collider& other, bool selfIsA) {
-        const Collision& collision = viewFrom(self, other, selfIsA);
+    auto send = [&](bool toSideA) {
+        Collider& self = toSideA ? *a : *b;
+        Collider& other = toSideA ? *b : *a;
+        const Collision& collision = viewFrom(self, other, toSideA ? bodyB : bodyA,
+                                              toSideA ? velocityOfBFromA : -velocityOfBFromA, toSideA);
+        RigidBody* selfBody = toSideA ? bodyA : bodyB;
         switch (event.phase) {
             case Phase::Enter:
-                BroadcastFor(self, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(collision); });
+                BroadcastFor(self, selfBody, "OnCollisionEnter",
+                             [&](Component& c) { c.OnCollisionEnter(collision); });
                 break;
             case Phase::Stay:
-                BroadcastFor(self, "OnCollisionStay", [&](Component& c) { c.OnCollisionStay(collision); });
+                BroadcastFor(self, selfBody, "OnCollisionStay",
+                             [&](Component& c) { c.OnCollisionStay(collision); });
                 break;
             case Phase::Exit:
-                BroadcastFor(self, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(collision); });
+                BroadcastFor(self, selfBody, "OnCollisionExit",
+                             [&](Component& c) { c.OnCollisionExit(collision); });
                 break;
         }
     };
-    if (toA) send(*a, *b, true);
-    if (toB && (event.phase == Phase::Exit || (Live(a) && Live(b)))) send(*b, *a, false);
+    if (toA) send(true);
+    if (toB && (event.phase == Phase::Exit || (Live(a) && Live(b)))) send(false);
 }
 
 }  // namespace engine::detail

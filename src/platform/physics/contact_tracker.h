@@ -67,8 +67,7 @@ private:
     std::vector<Event> events_;        // this delivery
     std::vector<Event> pendingExits_;  // from colliders that left between deliveries
     std::uint32_t step_ = 0;
-    std::uint32_t pass_ = 0;  // the dispatcher's collision pass of the step collected
-    Collision view_;          // one side's view of a pair, written over for each call
+    Collision view_;  // one side's view of a pair, written over for each call
 };
 
 }  // namespace engine::detail

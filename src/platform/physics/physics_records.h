@@ -72,9 +72,11 @@ struct BodyRecord {
     bool dirty = true;
     bool filterOn = true;  // some solid is live: its Bullet object takes part in pairs and queries
     int depth = 0;
-    // The contact callbacks its components hear (ContactInterest bits), as of collision pass `interestPass`.
-    std::uint8_t heard = ContactInterest::kAll;
-    std::uint32_t interestPass = 0;
+    // What its place in the hierarchy says (RefreshHierarchyFacts), worked out
+    // again only when the world's hierarchy version has moved on.
+    std::uint64_t factsVersion = 0;
+    std::uint8_t heard = ContactInterest::kAll;  // callbacks overridden on its object or its body's object
+    RigidBody* attachedBody = nullptr;           // its own body or the nearest ancestor's, enabled or not
     // Settings as last applied to Bullet.
     bool appliedKinematic = false;
     float appliedMass = -1.0f;
@@ -127,6 +129,16 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::ve
 /// `GetComponentInParent<RigidBody>` finds, without a `dynamic_cast` of every
 /// component on the way (the step asks this for static colliders and contacts).
 RigidBody* RigidBodyInParent(const GameObject& object);
+
+/// Brings the entry's hierarchy facts (`heard`, `attachedBody`) up to date.
+void RefreshHierarchyFacts(BodyRecord& entry);
+
+/// The contact callbacks (ContactInterest bits) that a component of the entry's
+/// object, or of its body's object, overrides: whom contact delivery calls.
+inline std::uint8_t HeardCallbacks(BodyRecord& entry) {
+    RefreshHierarchyFacts(entry);
+    return entry.heard;
+}
 
 /// The live collider a Bullet object stands for; `childIndex` picks within a compound.
 ColliderRecord* ResolveCollider(const btCollisionObject* object, int childIndex);

@@ -65,8 +65,9 @@ private:
     btOverlappingPairCache& cache_;
 };
 
-RigidBody* AncestorBodyOf(const GameObject& object) {
-    RigidBody* body = RigidBodyInParent(object);
+RigidBody* AncestorBodyOf(BodyRecord& entry) {
+    RefreshHierarchyFacts(entry);
+    RigidBody* body = entry.attachedBody;
     return body && body->isActiveAndEnabled() ? body : nullptr;
 }
 
@@ -207,7 +208,7 @@ struct PhysicsWorld::Impl {
     void Rebuild(BodyRecord& entry) {
         entry.dirty = false;
         ListByKind(entry);
-        entry.ancestorBody = entry.body ? nullptr : AncestorBodyOf(*entry.object);
+        entry.ancestorBody = entry.body ? nullptr : AncestorBodyOf(entry);
         RemoveFromWorld(entry);
         GameObject& object = *entry.object;
         const glm::vec3 scale = object.transform().lossyScale();
@@ -648,7 +649,7 @@ struct PhysicsWorld::Impl {
     void SyncIn() {
         // The hierarchy and the bodies may have changed since the last step.
         for (auto& entry : entries)
-            if (!entry->body) entry->ancestorBody = AncestorBodyOf(*entry->object);
+            if (!entry->body) entry->ancestorBody = AncestorBodyOf(*entry);
         for (BodyRecord* entry : bodyOrder) {
             if (!entry->rigid || !entry->inWorld) continue;
             ApplySettings(*entry, false);

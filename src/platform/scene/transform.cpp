@@ -114,9 +114,16 @@ glm::vec3 Transform::lossyScale() const {
 }
 glm::vec3 Transform::eulerAngles() const { return EulerAnglesOf(rotation()); }
 
-void Transform::SetPosition(glm::vec3 position) {
-    SetLocalPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(position, 1)) : position);
+glm::vec3 Transform::InParentSpace(glm::vec3 position) const {
+    if (!parent_) return position;
+    // Under an unscaled parent (bones, bodies, most of a scene) the way back is
+    // a turn and a shift; only scaled parents need their matrix inverted.
+    if (parent_->lossyScale() == glm::vec3(1.0f))
+        return glm::conjugate(parent_->rotation()) * (position - parent_->position());
+    return glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(position, 1));
 }
+
+void Transform::SetPosition(glm::vec3 position) { SetLocalPosition(InParentSpace(position)); }
 void Transform::SetRotation(glm::quat rotation) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
 }
@@ -124,7 +131,7 @@ void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerRotation(de
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
     // Both at once: one walk down the children to mark them dirty (physics sets every body this way).
     if (parent_) {
-        localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(position, 1));
+        localPosition_ = InParentSpace(position);
         localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * rotation);
     } else {
         localPosition_ = position;

@@ -77,6 +77,8 @@ private:
     friend class World;
     void MarkDirty();
     void Recompute() const;
+    /// A world position in the parent's space (the local position it would have).
+    glm::vec3 InParentSpace(glm::vec3 position) const;
 
     glm::vec3 localPosition_{0};
     glm::quat localRotation_{1, 0, 0, 0};
