@@ -65,6 +65,23 @@ private:
     btOverlappingPairCache& cache_;
 };
 
+/// The constraint solver with room made for a busy level's contacts, so a
+/// pile of pieces larger than any before does not grow its pools mid-level.
+class ReservedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    ReservedSolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(1024);
+        m_tmpSolverNonContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2048);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(1024);
+        m_orderNonContactConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(2048);
+        m_tmpConstraintSizesPool.reserve(512);
+    }
+};
+
 RigidBody* AncestorBodyOf(BodyRecord& entry) {
     RefreshHierarchyFacts(entry);
     RigidBody* body = entry.attachedBody;
@@ -95,7 +112,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     ContactDispatcher dispatcher{&configuration, settings.touchDistance};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ReservedSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter{layerMatrix};
     ContactTracker contacts;
@@ -610,8 +627,11 @@ struct PhysicsWorld::Impl {
                 entry->depth = DepthOf(entry->object->transform());
                 bodyOrder.push_back(entry.get());
             }
-            std::stable_sort(bodyOrder.begin(), bodyOrder.end(),
-                             [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+            // Equal depths keep the order of creation (ids grow with it): the
+            // order a stable sort gives, without its scratch buffer.
+            std::sort(bodyOrder.begin(), bodyOrder.end(), [](const BodyRecord* x, const BodyRecord* y) {
+                return x->depth != y->depth ? x->depth < y->depth : x->id < y->id;
+            });
         }
         if (!jointsPending) return;
         jointsPending = false;
