@@ -1,8 +1,6 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <fmt/core.h>
 
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,50 +21,53 @@ std::unique_ptr<btCollisionShape> Fallback(const GameObject& owner, const char* 
     return std::make_unique<btSphereShape>(kSmallest);
 }
 
-// A mesh's hull keeps the vertex farthest out along each of these directions,
-// spread evenly over the sphere: at most this many corners, found in one pass
-// over the vertices. A sliced piece gets its collider in the frame it falls
-// free, where an exact hull of its few hundred vertices would cost a frame.
-constexpr int kHullDirections = 48;
+// A mesh's hull keeps the vertex farthest out, both ways, along the 13 axes
+// through a cube's faces, edges and corners: at most 26 corners, found in one
+// pass of additions over the vertices. A sliced piece gets its collider in
+// the frame it falls free, where an exact hull of its few hundred vertices
+// would cost a frame. The axes need no normalising: the order of the
+// vertices along an axis does not depend on its length.
+constexpr std::size_t kHullAxes = 13;
 
-struct HullDirections {
-    std::array<float, kHullDirections> x, y, z;
-};
-
-const HullDirections& Directions() {
-    static const HullDirections directions = [] {
-        HullDirections d;
-        const float golden = glm::pi<float>() * (3.0f - std::sqrt(5.0f));
-        for (int k = 0; k < kHullDirections; ++k) {
-            const float height = 1.0f - 2.0f * (float(k) + 0.5f) / float(kHullDirections);
-            const float across = std::sqrt(1.0f - height * height);
-            d.x[std::size_t(k)] = across * std::cos(golden * float(k));
-            d.y[std::size_t(k)] = height;
-            d.z[std::size_t(k)] = across * std::sin(golden * float(k));
-        }
-        return d;
-    }();
-    return directions;
+std::array<float, kHullAxes> AlongHullAxes(glm::vec3 v) {
+    return {v.x,
+            v.y,
+            v.z,
+            v.x + v.y,
+            v.x - v.y,
+            v.x + v.z,
+            v.x - v.z,
+            v.y + v.z,
+            v.y - v.z,
+            v.x + v.y + v.z,
+            v.x + v.y - v.z,
+            v.x - v.y + v.z,
+            v.y + v.z - v.x};
 }
 
 std::unique_ptr<btConvexHullShape> HullOf(const std::vector<glm::vec3>& vertices, glm::vec3 scale) {
-    const HullDirections& d = Directions();
-    std::array<float, kHullDirections> farthest;
-    std::array<std::uint32_t, kHullDirections> corner{};
-    farthest.fill(-std::numeric_limits<float>::infinity());
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    std::array<float, kHullAxes> highest, lowest;
+    highest.fill(-kInfinity);
+    lowest.fill(kInfinity);
+    std::array<std::uint32_t, 2 * kHullAxes> corner{};  // the highest along each axis, then the lowest
     for (std::uint32_t i = 0; i < vertices.size(); ++i) {
-        const glm::vec3 v = vertices[i] * scale;
-        for (std::size_t k = 0; k < kHullDirections; ++k) {
-            const float reach = d.x[k] * v.x + d.y[k] * v.y + d.z[k] * v.z;
-            const bool further = reach > farthest[k];
-            farthest[k] = further ? reach : farthest[k];
-            corner[k] = further ? i : corner[k];
+        const std::array<float, kHullAxes> along = AlongHullAxes(vertices[i] * scale);
+        for (std::size_t k = 0; k < kHullAxes; ++k) {
+            if (along[k] > highest[k]) {
+                highest[k] = along[k];
+                corner[k] = i;
+            }
+            if (along[k] < lowest[k]) {
+                lowest[k] = along[k];
+                corner[kHullAxes + k] = i;
+            }
         }
     }
     std::sort(corner.begin(), corner.end());
-    std::array<btVector3, kHullDirections> points;
+    std::array<btVector3, 2 * kHullAxes> points;
     int count = 0;
-    for (std::size_t k = 0; k < kHullDirections; ++k)
+    for (std::size_t k = 0; k < corner.size(); ++k)
         if (k == 0 || corner[k] != corner[k - 1])
             points[std::size_t(count++)] = ToBt(vertices[corner[k]] * scale);
     // Built from the whole array at once: one allocation, one bounds pass.
