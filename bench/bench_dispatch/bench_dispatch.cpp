@@ -2,7 +2,7 @@
 // components of four types, three ways:
 //   Floor:   loops over the same objects in the same order, one plain indirect call each;
 //   Lists:   UpdateManager's walk of the shared update list (the game's way);
-//   Engine:  the engine's own per-component frame call, walking the scene.
+//   Engine:  the engine's own frame calls, Update and LateUpdate offered to every component.
 // Each component does the same small piece of work, so only the dispatch differs.
 #include <memory>
 #include <vector>
