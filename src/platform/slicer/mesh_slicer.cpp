@@ -1,6 +1,7 @@
 #include "platform/slicer/mesh_slicer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "platform/slicer/cap_tessellator.h"
 #include "platform/slicer/flat_table.h"
 #include "platform/slicer/position_bounds.h"
+#include "platform/slicer/side_codes.h"
 
 namespace engine {
 
@@ -74,10 +76,9 @@ void PlaneAxes(glm::vec3 normal, glm::vec3& u, glm::vec3& v) {
     v = glm::cross(normal, u);
 }
 
-// A source vertex's side code: bit 0 set when it belongs to the negative
-// piece, bit 1 when to the positive one (both: it lies on the plane). No
-// vertex has code 0, so a 0 after the last one ends the last run.
-constexpr std::uint8_t kBelowCode = 1, kAboveCode = 2, kPlaneCode = 3;
+using detail::kAboveCode;
+using detail::kBelowCode;
+using detail::kPlaneCode;
 
 /// A source vertex on the plane: it is copied into both pieces.
 struct PlaneVertex {
@@ -108,6 +109,19 @@ inline void CutEdge(const glm::vec3* positions, std::uint32_t a, std::uint32_t b
     cut = {from, to, t};
 }
 
+/// The same for an edge known to run from below the plane to above it. Both
+/// faces sharing an edge find the one point made for it; edges of a seam
+/// (vertices repeated at one place) run between the same places in the same
+/// direction, so their points come out bit for bit the same.
+inline void CutEdgeFromBelow(const glm::vec3* positions, std::uint32_t below, std::uint32_t above,
+                             const SlicePlane& plane, EdgeCut& cut, glm::vec3& at) {
+    const glm::vec3 p0 = positions[below], p1 = positions[above];
+    const float d0 = plane.SignedDistance(p0), d1 = plane.SignedDistance(p1);
+    const float t = d0 / (d0 - d1);
+    at = p0 + (p1 - p0) * t;
+    cut = {below, above, t};
+}
+
 inline glm::vec3 LerpNormal(const glm::vec3* normals, const EdgeCut& cut) {
     const glm::vec3 normal = normals[cut.from] * (1.0f - cut.t) + normals[cut.to] * cut.t;
     const float length2 = glm::dot(normal, normal);
@@ -130,8 +144,75 @@ struct VertexEdges {
     std::uint32_t first = kNone;
 };
 
+/// A triangle's three source vertices.
+struct Corners {
+    std::uint32_t index[3];
+};
+
 // Per-point flags of the chained section.
 constexpr std::uint8_t kHasIn = 1, kWelded = 2, kVisited = 4;
+
+/// The direct path's tables and counts while it splits triangles. The loop
+/// over the straddling triangles works on a copy in locals and stores it back
+/// after: reached through the cut, every store of an index could have changed
+/// a count or a table's address, so each would be read again.
+struct SectionCursor {
+    VertexEdges* vertexEdges;   // per source vertex
+    std::uint32_t stamp;        // this cut's, for `vertexEdges`
+    std::uint32_t* pointOther;  // per point: its edge's vertex above the plane
+    std::uint32_t* pointNextAtVertex;
+    EdgeCut* splitCuts;             // per split vertex: its edge, from below to above
+    std::uint32_t* splitPoint;      // per split vertex: its point
+    std::uint32_t* pointVertex[2];  // per point: its vertex in each piece
+    std::uint32_t* next;            // per point: the next round the negative piece's section
+    std::uint8_t* flags;            // per point
+    std::uint32_t sideCount[2];     // source vertices in each piece: split vertices follow them
+    std::uint32_t* out[2];          // where each piece's current submesh list is up to
+    std::uint32_t points;
+    std::uint32_t splits;
+    bool fault;  // the section does not chain point to point
+
+    /// The point where the edge from `below` to `above` (on the two sides)
+    /// meets the plane; the first lookup makes its vertex, the same in both
+    /// pieces, to be interpolated with the others once all are known. The
+    /// edge is found among those met at its lower end: a handful at most.
+    std::uint32_t EdgePoint(std::uint32_t below, std::uint32_t above) {
+        VertexEdges& edges = vertexEdges[below];
+        if (edges.stamp != stamp) edges = {stamp, kNone};
+        for (std::uint32_t id = edges.first; id != kNone; id = pointNextAtVertex[id])
+            if (pointOther[id] == above) return id;
+        const std::uint32_t split = splits++;
+        const std::uint32_t id = points++;
+        splitCuts[split] = {below, above, 0.0f};
+        splitPoint[split] = id;
+        pointOther[id] = above;
+        pointNextAtVertex[id] = edges.first;
+        edges.first = id;
+        next[id] = kNone;
+        flags[id] = 0;
+        pointVertex[0][id] = sideCount[0] + split;
+        pointVertex[1][id] = sideCount[1] + split;
+        return id;
+    }
+
+    /// Records the negative piece's section edge from → to; a point with two
+    /// ways on (or in) is not a simple loop.
+    void Link(std::uint32_t from, std::uint32_t to) {
+        if (next[from] != kNone || (flags[to] & kHasIn)) {
+            fault = true;
+            return;
+        }
+        next[from] = to;
+        flags[to] |= kHasIn;
+    }
+
+    /// Writes a triangle into the room made for piece `p`'s current submesh.
+    void Emit(int p, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        std::uint32_t*& at = out[p];
+        at[0] = a, at[1] = b, at[2] = c;
+        at += 3;
+    }
+};
 
 }  // namespace
 
@@ -143,8 +224,10 @@ struct MeshSlicer::Buffers {
     std::vector<PlaneVertex> planeVertices;
     std::vector<std::uint32_t> runStarts;  // first vertex of each run of source vertices on one side
 
-    std::vector<std::uint32_t>
-        straddling;  // first index of each triangle not wholly off the plane on one side
+    // The triangles not wholly off the plane on one side, copied while the
+    // triangle pass has them at hand: read again from the source list later,
+    // they would have left the cache by then on a large mesh.
+    std::vector<Corners> straddling;
     std::vector<std::size_t> straddleEnd;  // per submesh: end of its entries in `straddling`
     std::vector<std::size_t> wholeEnd[2];  // per submesh: indices of whole triangles in each piece
 
@@ -158,11 +241,12 @@ struct MeshSlicer::Buffers {
     std::vector<std::uint32_t> pointOther;         // a point's edge: its vertex above the plane
     std::vector<std::uint32_t> pointNextAtVertex;  // the next point of the same lower vertex
     std::vector<std::uint32_t> pointVertex[2];     // a point's vertex in each piece
+    std::vector<std::uint32_t> touching;           // straddling triangles with a corner on the plane
     std::vector<std::uint32_t> next;               // the next point round the negative piece's section
     std::vector<std::uint8_t> pointFlags;
     std::vector<std::uint32_t> chainStarts;
     // The vertices on crossing edges, alike in both pieces, which take them as one block.
-    std::vector<EdgeCut> splitCuts;         // their edges, from below to above until interpolated
+    std::vector<EdgeCut> splitCuts;         // their edges, from below to above, and where they cross
     std::vector<std::uint32_t> splitPoint;  // a split vertex's point of the section
     std::vector<glm::vec3> splitPositions, splitNormals;
     std::vector<glm::vec2> splitUv;
@@ -404,22 +488,14 @@ private:
         return std::int8_t(int(code == kAboveCode) - int(code == kBelowCode));
     }
 
-    /// Writes every vertex's side code, in a loop with no branches that
-    /// vectorises (written as a sum, not as bits, which the vectoriser
-    /// takes); a NaN distance counts as on the plane.
+    /// Writes every vertex's side code (a NaN distance counts as on the
+    /// plane), then a 0 that ends the last run.
     void FindSides(float tolerance) {
         const std::size_t count = source_.vertices.size();
         GrowTo(b_.sides, count + 8);
-        const glm::vec3* __restrict in = source_.vertices.data();
-        std::uint8_t* __restrict sides = b_.sides.data();
-        const glm::vec3 normal = plane_.normal;
-        const float offset = plane_.distance;
-        for (std::size_t i = 0; i < count; ++i) {
-            const float d = normal.x * in[i].x + normal.y * in[i].y + normal.z * in[i].z - offset;
-            const int below = (d < -tolerance), above = (d > tolerance);
-            sides[i] = std::uint8_t(kPlaneCode - above * kBelowCode - below * kAboveCode);
-        }
-        sides[count] = 0;
+        detail::WriteSideCodes(source_.vertices.data(), count, plane_.normal, plane_.distance, tolerance,
+                               b_.sides.data());
+        b_.sides[count] = 0;
     }
 
     /// Numbers the vertices run by run of one side: a run on one side takes
@@ -480,25 +556,45 @@ private:
     bool SortTriangles(std::size_t s, std::size_t& n) {
         const auto& list = source_.submeshes[s];
         const std::size_t end = list.size() - list.size() % 3;
-        std::vector<std::uint32_t>* lists[2] = {&pieces_[0].mesh().submeshes[s],
-                                                &pieces_[1].mesh().submeshes[s]};
-        std::size_t written[2] = {0, 0};
+        WholeLists lists{{&pieces_[0].mesh().submeshes[s], &pieces_[1].mesh().submeshes[s]}};
+        lists.MakeRoom();
         RunWindow runs[2];
-        for (std::size_t t = 0; t < end;) {
-            const std::size_t stop = std::min(end, t + kBlock);
-            for (int p = 0; p < 2; ++p)
-                if (lists[p]->size() - written[p] < kBlock) Grow(*lists[p], written[p] + kBlock);
-            if (stop - t < kBlock || !ShiftWholeBlock(list.data() + t, lists, written, runs)) {
-                if (!SortBlock(list.data(), t, stop, lists, written, n)) return false;
-            }
-            t = stop;
+        const auto vertexCount = std::uint32_t(source_.vertices.size());
+        std::size_t t = 0;
+        for (; t + kBlock <= end; t += kBlock) {
+            if (!ShiftWholeBlock(list.data() + t, vertexCount, lists, runs) &&
+                !SortBlock(list.data(), t, t + kBlock, lists, n))
+                return false;
+            lists.MakeRoom();
         }
-        for (int p = 0; p < 2; ++p) b_.wholeEnd[p][s] = written[p];
+        if (t < end && !SortBlock(list.data(), t, end, lists, n)) return false;
+        for (int p = 0; p < 2; ++p) b_.wholeEnd[p][s] = lists.written[p];
         return true;
     }
 
     /// Indices per block of triangles.
     static constexpr std::size_t kBlock = 48;
+
+    /// The submesh lists of both pieces while whole triangles are written:
+    /// each keeps room for a block past what is written, checked once a block.
+    struct WholeLists {
+        std::vector<std::uint32_t>* list[2];
+        std::uint32_t* data[2] = {nullptr, nullptr};
+        std::size_t size[2] = {0, 0};
+        std::size_t written[2] = {0, 0};
+
+        void MakeRoom() {
+            for (int p = 0; p < 2; ++p) {
+                if (size[p] - written[p] >= kBlock) continue;
+                // Grows (zeroing only what is new) with room to spare, so a warm cut rarely does.
+                if (list[p]->size() < written[p] + kBlock)
+                    list[p]->resize(std::max(list[p]->size() * 3 / 2, written[p] + kBlock) + kBlock);
+                data[p] = list[p]->data();
+                size[p] = list[p]->size();
+            }
+        }
+        std::uint32_t* end(int p) const { return data[p] + written[p]; }
+    };
 
     /// A run of source vertices on one side, found for a block of triangles.
     struct RunWindow {
@@ -509,25 +605,41 @@ private:
         bool Holds(std::uint32_t vertex) const { return vertex - begin < size; }
     };
 
+    /// Whether indices lie outside a run, as one signed comparison each, which
+    /// vectorises to one instruction: adding `bias` takes the run's first
+    /// vertex to the least int32, so the vertices after the run and those
+    /// before it (which wrap round) all come out greater than `last`.
+    struct RunTest {
+        std::uint32_t bias;
+        std::int32_t last;
+
+        explicit RunTest(const RunWindow& run)
+            : bias(0x80000000u - run.begin), last(std::int32_t(0x80000000u + (run.size - 1))) {}
+
+        /// All ones when `index` lies outside the run, else 0.
+        std::uint32_t Outside(std::uint32_t index) const {
+            return 0u - std::uint32_t(std::int32_t(index + bias) > last);
+        }
+    };
+
     /// Writes the block of triangles `in` to its piece when all its vertices
     /// lie in the runs of its first triangle's first and last corners (the
     /// same as the previous block's, mostly), on one side.
-    bool ShiftWholeBlock(const std::uint32_t* in, std::vector<std::uint32_t>* const (&lists)[2],
-                         std::size_t (&written)[2], RunWindow (&runs)[2]) const {
+    bool ShiftWholeBlock(const std::uint32_t* in, std::uint32_t vertexCount, WholeLists& lists,
+                         RunWindow (&runs)[2]) const {
         const std::uint32_t corners[2] = {in[0], in[2]};
-        for (int k = 0; k < 2; ++k) {
-            if (corners[k] >= source_.vertices.size())
-                return false;  // the triangle by triangle loop refuses it
+        if (std::max(corners[0], corners[1]) >= vertexCount)
+            return false;  // the triangle by triangle loop refuses it
+        for (int k = 0; k < 2; ++k)
             if (!runs[k].Holds(corners[k])) runs[k] = RunOf(corners[k]);
-        }
         const std::uint8_t code = runs[0].code;
         if (code == kPlaneCode || runs[1].code != code) return false;
         const int p = code - 1;
-        std::uint32_t* out = lists[p]->data() + written[p];
+        std::uint32_t* out = lists.end(p);
         const bool shifted = runs[0].begin == runs[1].begin ? ShiftBlock(in, out, runs[0])
                                                             : ShiftBlock(in, out, runs[0], runs[1]);
         if (!shifted) return false;
-        written[p] += kBlock;
+        lists.written[p] += kBlock;
         return true;
     }
 
@@ -537,51 +649,47 @@ private:
         return {runs[r], runs[r + 1] - runs[r], b_.sides[runs[r]], b_.remap[runs[r]] - runs[r]};
     }
 
-    // The blocks' tests are on top bits, not branches, so their loops
-    // vectorise: an index outside a run sets the top bit of its offset into
-    // the run, or of the room left after it (runs are shorter than 2³¹ vertices).
+    // The blocks' tests are masks, not branches, so their loops vectorise
+    // (runs are shorter than 2³¹ vertices).
 
     /// Writes the block `in`, shifted into `run`'s piece, to `out`; false (with
     /// `out` scribbled on) when some index lies outside the run.
     static bool ShiftBlock(const std::uint32_t* __restrict in, std::uint32_t* __restrict out, RunWindow run) {
-        const std::uint32_t last = run.size - 1;
+        const RunTest test(run);
         std::uint32_t outside = 0;
         for (std::size_t j = 0; j < kBlock; ++j) {
-            const std::uint32_t offset = in[j] - run.begin;
-            outside |= offset | (last - offset);
+            outside |= test.Outside(in[j]);
             out[j] = in[j] + run.shift;
         }
-        return (outside >> 31) == 0;
+        return outside == 0;
     }
 
     /// The same over two runs of one side: each index is shifted by its own run's shift.
     static bool ShiftBlock(const std::uint32_t* __restrict in, std::uint32_t* __restrict out, RunWindow a,
                            RunWindow b) {
-        const std::uint32_t lastA = a.size - 1, lastB = b.size - 1, change = a.shift ^ b.shift;
+        const RunTest testA(a), testB(b);
+        const std::uint32_t change = a.shift ^ b.shift;
         std::uint32_t outside = 0;
         for (std::size_t j = 0; j < kBlock; ++j) {
-            const std::uint32_t offsetA = in[j] - a.begin, offsetB = in[j] - b.begin;
-            const std::uint32_t outsideA = offsetA | (lastA - offsetA),
-                                outsideB = offsetB | (lastB - offsetB);
-            outside |= outsideA & outsideB;
-            out[j] = in[j] + (a.shift ^ (change & (0u - (outsideA >> 31))));
+            const std::uint32_t outsideA = testA.Outside(in[j]);
+            outside |= outsideA & testB.Outside(in[j]);
+            out[j] = in[j] + (a.shift ^ (change & outsideA));
         }
-        return (outside >> 31) == 0;
+        return outside == 0;
     }
 
     /// Sorts the triangles of `in` in [t, stop) one by one: each is written
     /// where its piece's list is up to (a straddling one where the negative
     /// piece's is, and left there to be overwritten), and only its side's
     /// end moves on, so the loop has no branch on the side.
-    bool SortBlock(const std::uint32_t* __restrict in, std::size_t t, std::size_t stop,
-                   std::vector<std::uint32_t>* const (&lists)[2], std::size_t (&written)[2],
+    bool SortBlock(const std::uint32_t* __restrict in, std::size_t t, std::size_t stop, WholeLists& lists,
                    std::size_t& n) const {
         const auto count = std::uint32_t(source_.vertices.size());
         const std::uint32_t* __restrict remap = b_.remap.data();
         const std::uint8_t* __restrict sides = b_.sides.data();
-        std::uint32_t* __restrict straddling = b_.straddling.data();
-        std::uint32_t* out0 = lists[0]->data() + written[0];
-        std::uint32_t* out1 = lists[1]->data() + written[1];
+        Corners* __restrict straddling = b_.straddling.data();
+        std::uint32_t* out0 = lists.end(0);
+        std::uint32_t* out1 = lists.end(1);
         std::size_t k = n;
         for (; t < stop; t += 3) {
             const std::uint32_t a = in[t], b = in[t + 1], c = in[t + 2];
@@ -592,18 +700,13 @@ private:
             out[0] = remap[a], out[1] = remap[b], out[2] = remap[c];
             out0 += code == kBelowCode ? 3 : 0;
             out1 += code == kAboveCode ? 3 : 0;
-            straddling[k] = std::uint32_t(t);
+            straddling[k] = {{a, b, c}};
             k += code == kPlaneCode;
         }
-        written[0] = std::size_t(out0 - lists[0]->data());
-        written[1] = std::size_t(out1 - lists[1]->data());
+        lists.written[0] = std::size_t(out0 - lists.data[0]);
+        lists.written[1] = std::size_t(out1 - lists.data[1]);
         n = k;
         return true;
-    }
-
-    /// Makes `list` at least `size` indices long, with room to spare.
-    static void Grow(std::vector<std::uint32_t>& list, std::size_t size) {
-        list.resize(std::max(list.size() * 3 / 2, size) + 48);
     }
 
     // ---- Direct path: every straddling triangle crosses the plane (or only
@@ -629,26 +732,42 @@ private:
         GrowTo(b_.pointFlags, maxPoints);
         for (auto& vertices : b_.pointVertex) GrowTo(vertices, maxPoints);
         GrowSplits(2 * total);
+        GrowTo(b_.touching, total);
         NextStamp();
-        pointCount_ = 0;
-        splitCount_ = 0;
-        chainFault_ = false;
-        std::size_t k = 0;
-        for (std::size_t s = 0; s < submeshes && !chainFault_; ++s) {
-            const std::size_t first = k;
+        cursor_ = {b_.vertexEdges.data(),
+                   b_.stamp,
+                   b_.pointOther.data(),
+                   b_.pointNextAtVertex.data(),
+                   b_.splitCuts.data(),
+                   b_.splitPoint.data(),
+                   {b_.pointVertex[0].data(), b_.pointVertex[1].data()},
+                   b_.next.data(),
+                   b_.pointFlags.data(),
+                   {sideCount_[0], sideCount_[1]},
+                   {nullptr, nullptr},
+                   0,
+                   0,
+                   false};
+        std::size_t first = 0;
+        for (std::size_t s = 0; s < submeshes && !cursor_.fault; ++s) {
+            const std::size_t end = b_.straddleEnd[s];
             for (int p = 0; p < 2; ++p) {
                 auto& list = pieces_[p].mesh().submeshes[s];
-                list.resize(b_.wholeEnd[p][s] + 6 * (b_.straddleEnd[s] - first));
-                out_[p] = list.data() + b_.wholeEnd[p][s];
+                list.resize(b_.wholeEnd[p][s] + 6 * (end - first));
+                cursor_.out[p] = list.data() + b_.wholeEnd[p][s];
             }
-            const std::uint32_t* list = source_.submeshes[s].data();
-            for (; k < b_.straddleEnd[s] && !chainFault_; ++k) SplitDirectTriangle(list + b_.straddling[k]);
+            const std::size_t touching = SplitCrossingTriangles(first, end);
+            for (std::size_t k = 0; k < touching && !cursor_.fault; ++k)
+                SplitTouchingTriangle(b_.straddling[b_.touching[k]].index);
             for (int p = 0; p < 2; ++p) {
                 auto& list = pieces_[p].mesh().submeshes[s];
-                list.resize(std::size_t(out_[p] - list.data()));
+                list.resize(std::size_t(cursor_.out[p] - list.data()));
             }
+            first = end;
         }
-        if (chainFault_) return false;
+        pointCount_ = cursor_.points;
+        splitCount_ = cursor_.splits;
+        if (cursor_.fault) return false;
         InterpolateSplits();
         return WeldChainEnds() && ChainLoops();
     }
@@ -676,47 +795,79 @@ private:
         }
     }
 
-    /// Per set of corners above the plane (bit k for corner k), the corner
-    /// alone on its side; all above or all below cannot straddle.
-    static constexpr std::int8_t kLoneVertex[8] = {-1, 0, 1, 2, 2, 1, 0, -1};
-    static constexpr std::int8_t kNextCorner[3] = {1, 2, 0};
+    /// How a triangle whose corners have side codes c0, c1, c2 straddles the
+    /// plane, listed under c0 | c1 << 2 | c2 << 4: its corners in turn from the
+    /// one alone on its side (a rotation, so the winding is kept), and that
+    /// corner's side (1 above). One lookup in place of finding the corner.
+    struct StraddleCase {
+        std::uint8_t corners[3];
+        std::uint8_t lone;  ///< kTouches when a corner lies on the plane
+    };
+    static constexpr std::uint8_t kTouches = 2;
 
-    /// Splits a triangle with one vertex alone on its side: a triangle there,
-    /// a quad on the other. Which vertex is alone, and on which side, is as
-    /// good as random from one triangle to the next, so both are picked by
-    /// selects rather than branches.
-    void SplitDirectTriangle(const std::uint32_t* tri) {
+    static constexpr std::array<StraddleCase, 64> kStraddleCases = [] {
+        std::array<StraddleCase, 64> cases{};
+        for (int i = 0; i < 64; ++i) {
+            const int codes[3] = {i & 3, (i >> 2) & 3, (i >> 4) & 3};
+            cases[std::size_t(i)] = {{0, 1, 2}, kTouches};
+            if (codes[0] == kPlaneCode || codes[1] == kPlaneCode || codes[2] == kPlaneCode) continue;
+            for (int k = 0; k < 3; ++k) {
+                const int next = (k + 1) % 3, last = (k + 2) % 3;
+                if (codes[k] != codes[next] && codes[k] != codes[last])
+                    cases[std::size_t(i)] = {{std::uint8_t(k), std::uint8_t(next), std::uint8_t(last)},
+                                             std::uint8_t(codes[k] == kAboveCode)};
+            }
+        }
+        return cases;
+    }();
+
+    /// Splits the straddling triangles [first, end) of one submesh with no
+    /// corner on the plane (nearly all): one vertex alone on its side gives a
+    /// triangle there and a quad on the other. Lists the others in
+    /// `touching` and returns their count.
+    std::size_t SplitCrossingTriangles(std::size_t first, std::size_t end) {
         const std::uint8_t* sides = b_.sides.data();
-        const std::uint8_t codes[3] = {sides[tri[0]], sides[tri[1]], sides[tri[2]]};
-        if ((codes[0] == kPlaneCode) | (codes[1] == kPlaneCode) | (codes[2] == kPlaneCode)) [[unlikely]]
-            return SplitTouchingTriangle(tri, codes);
-        // Rotate so that the lone vertex comes first; rotation keeps the winding.
-        const int above = (codes[0] >> 1) | (codes[1] >> 1) << 1 | (codes[2] >> 1) << 2;
-        const int first = kLoneVertex[above];
-        const std::uint32_t a = tri[first], b = tri[kNextCorner[first]],
-                            c = tri[kNextCorner[kNextCorner[first]]];
-        const int lone = (above >> first) & 1, rest = 1 - lone;
-        // Edges are named from their end below the plane: a's, or the other's when a is above.
-        const std::uint32_t p = EdgePoint(lone ? b : a, lone ? a : b);
-        const std::uint32_t q = EdgePoint(lone ? c : a, lone ? a : c);
         const std::uint32_t* remap = b_.remap.data();
-        const std::uint32_t lp = b_.pointVertex[lone][p], lq = b_.pointVertex[lone][q];
-        const std::uint32_t rp = b_.pointVertex[rest][p], rq = b_.pointVertex[rest][q];
-        Emit(lone, remap[a], lp, lq);
-        Emit(rest, rp, remap[b], remap[c]);
-        Emit(rest, rp, remap[c], rq);
-        // The negative piece's section runs p → q when a is below.
-        Link(lone ? q : p, lone ? p : q);
+        const Corners* straddling = b_.straddling.data();
+        std::uint32_t* touching = b_.touching.data();
+        std::size_t touchingCount = 0;
+        SectionCursor cursor = cursor_;
+        // A fault only wastes the rest of the loop's work (the general path
+        // takes over), so the loop does not test for one.
+        for (std::size_t k = first; k < end; ++k) {
+            const std::uint32_t* tri = straddling[k].index;
+            const StraddleCase& split =
+                kStraddleCases[sides[tri[0]] | sides[tri[1]] << 2 | sides[tri[2]] << 4];
+            if (split.lone == kTouches) [[unlikely]] {
+                touching[touchingCount++] = std::uint32_t(k);
+                continue;
+            }
+            const std::uint32_t a = tri[split.corners[0]], b = tri[split.corners[1]],
+                                c = tri[split.corners[2]];
+            const int lone = split.lone, rest = 1 - lone;
+            // Edges are named from their end below the plane: a's, or the other's when a is above.
+            const std::uint32_t p = lone ? cursor.EdgePoint(b, a) : cursor.EdgePoint(a, b);
+            const std::uint32_t q = lone ? cursor.EdgePoint(c, a) : cursor.EdgePoint(a, c);
+            const std::uint32_t rp = cursor.pointVertex[rest][p];
+            cursor.Emit(lone, remap[a], cursor.pointVertex[lone][p], cursor.pointVertex[lone][q]);
+            cursor.Emit(rest, rp, remap[b], remap[c]);
+            cursor.Emit(rest, rp, remap[c], cursor.pointVertex[rest][q]);
+            // The negative piece's section runs p → q when a is below.
+            cursor.Link(lone ? q : p, lone ? p : q);
+        }
+        cursor_ = cursor;
+        return touchingCount;
     }
 
     /// A straddling triangle with a vertex on the plane: whole on one side
     /// when it only touches it there, else split through that vertex. Two
     /// vertices on the plane (an edge or a face in it) are the general path's.
-    void SplitTouchingTriangle(const std::uint32_t* tri, const std::uint8_t (&codes)[3]) {
+    void SplitTouchingTriangle(const std::uint32_t* tri) {
+        const std::uint8_t codes[3] = {b_.sides[tri[0]], b_.sides[tri[1]], b_.sides[tri[2]]};
         const int onPlane =
             int(codes[0] == kPlaneCode) + int(codes[1] == kPlaneCode) + int(codes[2] == kPlaneCode);
         if (onPlane >= 2) {
-            chainFault_ = true;
+            cursor_.fault = true;
             return;
         }
         // Rotate so that the vertex on the plane comes first; rotation keeps the winding.
@@ -725,54 +876,26 @@ private:
         const int pb = int(codes[(first + 1) % 3] == kAboveCode),
                   pc = int(codes[(first + 2) % 3] == kAboveCode);
         if (pb == pc) {
-            Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), pieces_[pb].Vertex(c));
+            cursor_.Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), pieces_[pb].Vertex(c));
             return;
         }
         // b and c apart: two triangles meeting at p on bc.
-        const std::uint32_t p = pb == 0 ? EdgePoint(b, c) : EdgePoint(c, b), pa = VertexPoint(a);
-        Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), b_.pointVertex[pb][p]);
-        Emit(pc, pieces_[pc].Vertex(a), b_.pointVertex[pc][p], pieces_[pc].Vertex(c));
+        const std::uint32_t p = pb == 0 ? cursor_.EdgePoint(b, c) : cursor_.EdgePoint(c, b);
+        const std::uint32_t pa = VertexPoint(a);
+        cursor_.Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), b_.pointVertex[pb][p]);
+        cursor_.Emit(pc, pieces_[pc].Vertex(a), b_.pointVertex[pc][p], pieces_[pc].Vertex(c));
         if (pb == 0) {
-            Link(p, pa);
+            cursor_.Link(p, pa);
         } else {
-            Link(pa, p);
+            cursor_.Link(pa, p);
         }
     }
 
-    /// Writes a triangle into the room made for piece `p`'s current submesh.
-    void Emit(int p, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        std::uint32_t*& out = out_[p];
-        out[0] = a, out[1] = b, out[2] = c;
-        out += 3;
-    }
-
-    /// A new point of the section (on both paths).
+    /// A new point of the section on the general path.
     std::uint32_t NewPoint(glm::vec3 position, const BoneWeights& weights) {
         const std::uint32_t id = pointCount_++;
         b_.pointPositions[id] = position;
         if (source_.IsSkinned()) b_.pointWeights[id] = weights;
-        return id;
-    }
-
-    /// The point where the edge from `below` to `above` (on the two sides)
-    /// meets the plane; the first lookup makes its vertex, the same in both
-    /// pieces, to be interpolated with the others once all are known. The
-    /// edge is found among those met at its lower end: a handful at most.
-    std::uint32_t EdgePoint(std::uint32_t below, std::uint32_t above) {
-        VertexEdges& edges = b_.vertexEdges[below];
-        if (edges.stamp != b_.stamp) edges = {b_.stamp, kNone};
-        for (std::uint32_t id = edges.first; id != kNone; id = b_.pointNextAtVertex[id])
-            if (b_.pointOther[id] == above) return id;
-        const std::uint32_t split = splitCount_++;
-        const std::uint32_t id = pointCount_++;
-        b_.splitCuts[split] = {below, above, 0.0f};
-        b_.splitPoint[split] = id;
-        b_.pointOther[id] = above;
-        b_.pointNextAtVertex[id] = edges.first;
-        edges.first = id;
-        b_.next[id] = kNone;
-        b_.pointFlags[id] = 0;
-        for (int p = 0; p < 2; ++p) b_.pointVertex[p][id] = sideCount_[p] + split;
         return id;
     }
 
@@ -786,7 +909,8 @@ private:
         glm::vec3* __restrict positions = b_.splitPositions.data();
         glm::vec3* __restrict pointPositions = b_.pointPositions.data();
         for (std::uint32_t k = 0; k < count; ++k) {
-            CutEdge(source_.vertices.data(), cuts[k].from, cuts[k].to, plane_, cuts[k], positions[k]);
+            CutEdgeFromBelow(source_.vertices.data(), cuts[k].from, cuts[k].to, plane_, cuts[k],
+                             positions[k]);
             pointPositions[points[k]] = positions[k];
         }
         if (source_.HasNormals()) {
@@ -810,7 +934,9 @@ private:
     std::uint32_t VertexPoint(std::uint32_t i) {
         PlaneVertex& vertex = b_.planeVertices[b_.remap[i]];
         if (vertex.point != kNone) return vertex.point;
-        const std::uint32_t id = NewPoint(source_.vertices[i], SourceWeights(i));
+        const std::uint32_t id = cursor_.points++;
+        b_.pointPositions[id] = source_.vertices[i];
+        if (source_.IsSkinned()) b_.pointWeights[id] = source_.boneWeights[i];
         b_.next[id] = kNone;
         b_.pointFlags[id] = 0;
         for (int p = 0; p < 2; ++p) b_.pointVertex[p][id] = vertex.vertex[p];
@@ -820,17 +946,6 @@ private:
 
     BoneWeights SourceWeights(std::uint32_t i) const {
         return source_.IsSkinned() ? source_.boneWeights[i] : BoneWeights{};
-    }
-
-    /// Records the negative piece's section edge from → to; a point with two
-    /// ways on (or in) is not a simple loop.
-    void Link(std::uint32_t from, std::uint32_t to) {
-        if (b_.next[from] != kNone || (b_.pointFlags[to] & kHasIn)) {
-            chainFault_ = true;
-            return;
-        }
-        b_.next[from] = to;
-        b_.pointFlags[to] |= kHasIn;
     }
 
     /// Joins chains that end where another starts at the same position: a seam
@@ -955,9 +1070,7 @@ private:
         std::size_t k = 0;
         for (std::size_t s = 0; s < submeshes; ++s) {
             for (; k < b_.straddleEnd[s]; ++k) {
-                const std::uint32_t* at = source_.submeshes[s].data() + b_.straddling[k];
-                const std::uint32_t tri[3] = {at[0], at[1], at[2]};
-                SplitTriangle(s, tri);
+                SplitTriangle(s, b_.straddling[k].index);
             }
         }
     }
@@ -1289,8 +1402,7 @@ private:
     std::uint32_t pointCount_ = 0;         // points of the section
     // Direct path state.
     std::uint32_t splitCount_ = 0;
-    bool chainFault_ = false;
-    std::uint32_t* out_[2] = {nullptr, nullptr};  // where the current submesh's list in each piece is up to
+    SectionCursor cursor_{};
 };
 
 }  // namespace

@@ -3,15 +3,13 @@
 // as one flat list of floats, four points (twelve floats, three vectors) to a
 // step, so each step is three loads, three stores and six min/max in vector
 // registers; the lanes are folded into a box only when the result is asked for.
-// The vectors are the compiler's generic ones (GCC and Clang), not one
-// instruction set's, so the code builds for any target.
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 
 #include "platform/render/mesh.h"
+#include "platform/slicer/float4.h"
 
 namespace engine::detail {
 
@@ -24,9 +22,8 @@ public:
 
     /// Copies `count` positions from `from` to `to` and widens the bounds over them.
     void Copy(const glm::vec3* from, std::size_t count, glm::vec3* to) {
-        static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
-        const float* in = &from->x;
-        float* out = &to->x;
+        const float* in = Floats(from);
+        float* out = Floats(to);
         // Locals, not members: the stores through `out` could otherwise alias them.
         Float4 low0 = low_[0], low1 = low_[1], low2 = low_[2];
         Float4 high0 = high_[0], high1 = high_[1], high2 = high_[2];
@@ -58,18 +55,6 @@ public:
     }
 
 private:
-    using Float4 = float __attribute__((vector_size(16)));
-
-    static Float4 Splat(float value) { return Float4{value, value, value, value}; }
-    static Float4 Load(const float* at) {
-        Float4 v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    static void Store(float* at, Float4 v) { std::memcpy(at, &v, sizeof v); }
-    static Float4 Min(Float4 a, Float4 b) { return a < b ? a : b; }
-    static Float4 Max(Float4 a, Float4 b) { return a < b ? b : a; }
-
     Float4 low_[3], high_[3];
     glm::vec3 tailLow_{std::numeric_limits<float>::max()};
     glm::vec3 tailHigh_{-std::numeric_limits<float>::max()};
