@@ -30,9 +30,10 @@ class Sliceable : public Component {
     ENGINE_COMPONENT(Sliceable)
 public:
     MaterialRef cutFaceMaterial;  ///< material of the cap faces; null draws them with none
-    bool asynchronous = false;    ///< cut on the worker thread; pieces appear one or two frames later
-    float capUvScale = 1.0f;      ///< cap texture repeats per unit
-    int capSubmesh = -1;          ///< submesh of the caps once cut (−1: not cut yet)
+    bool asynchronous =
+        false;                ///< cut on the worker thread; the pieces appear at the start of the next frame
+    float capUvScale = 1.0f;  ///< cap texture repeats per unit
+    int capSubmesh = -1;      ///< submesh of the caps once cut (−1: not cut yet)
 
     /// Cuts this object by `worldPlane`. Without the asynchronous flag the
     /// pieces exist and `onDone` has run when this returns.

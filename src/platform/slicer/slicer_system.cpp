@@ -67,7 +67,7 @@ void SlicerSystem::Slice(Sliceable& target, const SlicePlane& worldPlane, SliceC
     if (target.asynchronous) {
         if (!worker_) worker_ = std::make_unique<SliceWorker>();
         worker_->Submit(*mesh, local, options);
-        inFlight_.push_back({Handle<Sliceable>(target), std::move(onDone), worldPlane, frame_});
+        inFlight_.push_back({Handle<Sliceable>(target), std::move(onDone), worldPlane});
         return;
     }
     const SliceOutcome outcome = slicer_.Slice(*mesh, local, negative_, positive_, options);
@@ -141,14 +141,14 @@ GameObject& SlicerSystem::MakePiece(Sliceable& source, Mesh& piece, const SliceP
     return copy;
 }
 
-void SlicerSystem::Collect(bool waitForOlder) {
+void SlicerSystem::LandEarlierCuts() {
     while (!inFlight_.empty()) {
-        const bool mustWait = waitForOlder && inFlight_.front().frame < frame_;
-        SliceWorker::Job* job = worker_->TakeFinished(mustWait);
+        SliceWorker::Job* job = worker_->TakeFinished(/*wait=*/true);
         if (!job) return;
         InFlight done = std::move(inFlight_.front());
         inFlight_.erase(inFlight_.begin());
-        if (Sliceable* target = done.target.Get(); target && target->gameObject().activeInHierarchy()) {
+        Sliceable* target = done.target.Get();
+        if (target && target->gameObject().activeInHierarchy() && !target->gameObject().isDestroying()) {
             Apply(*target, done.worldPlane, job->outcome, job->negative, job->positive, done.onDone);
         } else if (done.onDone) {
             done.onDone(SliceResult{});  // the object went away while the worker was cutting
@@ -158,12 +158,9 @@ void SlicerSystem::Collect(bool waitForOlder) {
 }
 
 void SlicerSystem::FrameStart() {
-    ++frame_;
-    if (worker_) Collect(false);
-}
-
-void SlicerSystem::EndOfFrame() {
-    if (worker_) Collect(true);
+    // Every cut asked for in an earlier frame lands now, however fast the
+    // worker was, so a level plays the same on every run.
+    if (worker_) LandEarlierCuts();
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #pragma once
 // The world's slicer: applies cuts to sliceable objects, on the spot or
-// through the worker thread. Asynchronous cuts are applied at the start of
-// the next frame when the worker is done by then, and at the latest at the
-// end of that frame (the main thread waits for the worker there), so the
-// pieces exist two frames after the request whatever the mesh size.
+// through the worker thread. An asynchronous cut is applied at the start of
+// the next frame, the main thread waiting for the worker there if it must:
+// the pieces exist one frame after the request whatever the mesh size, and
+// on the same frame on every run.
 //
 // A skinned sliceable (a skinned mesh renderer on the same object) is cut in
 // the pose it stands in when the cut is asked for; see skinned_piece.h.
@@ -27,7 +27,6 @@ public:
     void Slice(Sliceable& target, const SlicePlane& worldPlane, SliceCallback onDone);
 
     void FrameStart() override;
-    void EndOfFrame() override;
 
     /// Cuts waiting for the worker.
     std::size_t pending() const { return inFlight_.size(); }
@@ -37,21 +36,20 @@ private:
         Handle<Sliceable> target;
         SliceCallback onDone;
         SlicePlane worldPlane;
-        std::uint64_t frame;  // frame the cut was asked for
     };
 
     void Apply(Sliceable& target, const SlicePlane& worldPlane, SliceOutcome outcome, Mesh& negative,
                Mesh& positive, const SliceCallback& onDone);
     GameObject& MakePiece(Sliceable& source, Mesh& piece, const SlicePlane& worldPlane, bool positiveSide,
                           Transform* outsideSkeleton);
-    void Collect(bool waitForOlder);
+    /// Applies every cut asked for before this frame, waiting for the worker as needed.
+    void LandEarlierCuts();
 
     MeshSlicer slicer_;
     Mesh negative_, positive_;
     Mesh baked_;                           // the pose of a skinned sliceable, kept for its capacity
     std::unique_ptr<SliceWorker> worker_;  // started on the first asynchronous cut
     std::vector<InFlight> inFlight_;
-    std::uint64_t frame_ = 0;
 };
 
 }  // namespace engine
