@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/scene/address_sanitizer.h"
+
 namespace engine::detail {
 
 namespace {
@@ -73,23 +75,11 @@ void Release(void* memory) {
     pool.free[sizeClass] = freed;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-
 }  // namespace
 
 void UseBulletMemoryPool() {
     static const bool installed = [] {
-        if (kPooled) btAlignedAllocSetCustom(&Allocate, &Release);
+        if (!kAddressSanitizer) btAlignedAllocSetCustom(&Allocate, &Release);
         return true;
     }();
     (void)installed;

@@ -4,14 +4,12 @@
 #include <new>
 #include <vector>
 
+#include "platform/scene/address_sanitizer.h"
+
 namespace engine::detail {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !kAddressSanitizer;  // the sanitizer build gives every frame fresh memory
 
 constexpr std::size_t kClassBytes = 64;  // frames are rounded up to a multiple of this
 constexpr std::size_t kClasses = 32;     // so frames up to 2 KiB are recycled

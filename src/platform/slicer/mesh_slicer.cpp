@@ -92,34 +92,29 @@ struct EdgeCut {
     float t;
 };
 
-/// Cuts the edge (a, b), whose ends lie on opposite sides, into `cut`, and
-/// puts the point in `at`. Written out rather than returned, and inlined:
-/// returned, the pair of ends went through the stack in two halves.
-inline void CutEdge(const glm::vec3* positions, std::uint32_t a, std::uint32_t b, const SlicePlane& plane,
-                    EdgeCut& cut, glm::vec3& at) {
-    // Both faces sharing an edge split it from the same end, so their new
-    // points come out bit for bit the same.
-    const bool swap = Before(positions[b], positions[a]);
-    const std::uint32_t from = Select(swap, a, b), to = a ^ b ^ from;
+/// Cuts the edge from `from` to `to`, whose ends lie on opposite sides (off
+/// the plane, so the distances need no snapping), into `cut`, and puts the
+/// point in `at`. Written out rather than returned, and inlined: returned, the
+/// pair of ends went through the stack in two halves. Edges cut from the same
+/// end give the same point bit for bit: the fast path cuts every edge from
+/// below the plane, so the edges of a seam (vertices repeated at one place)
+/// agree.
+inline void CutEdgeFrom(const glm::vec3* positions, std::uint32_t from, std::uint32_t to,
+                        const SlicePlane& plane, EdgeCut& cut, glm::vec3& at) {
     const glm::vec3 p0 = positions[from], p1 = positions[to];
-    // Off the plane on both ends, so the distances need no snapping.
     const float d0 = plane.SignedDistance(p0), d1 = plane.SignedDistance(p1);
     const float t = d0 / (d0 - d1);
     at = p0 + (p1 - p0) * t;
     cut = {from, to, t};
 }
 
-/// The same for an edge known to run from below the plane to above it. Both
-/// faces sharing an edge find the one point made for it; edges of a seam
-/// (vertices repeated at one place) run between the same places in the same
-/// direction, so their points come out bit for bit the same.
-inline void CutEdgeFromBelow(const glm::vec3* positions, std::uint32_t below, std::uint32_t above,
-                             const SlicePlane& plane, EdgeCut& cut, glm::vec3& at) {
-    const glm::vec3 p0 = positions[below], p1 = positions[above];
-    const float d0 = plane.SignedDistance(p0), d1 = plane.SignedDistance(p1);
-    const float t = d0 / (d0 - d1);
-    at = p0 + (p1 - p0) * t;
-    cut = {below, above, t};
+/// The same for an edge (a, b) in either order: both faces sharing an edge
+/// cut it from the end that comes first by position.
+inline void CutEdge(const glm::vec3* positions, std::uint32_t a, std::uint32_t b, const SlicePlane& plane,
+                    EdgeCut& cut, glm::vec3& at) {
+    const bool swap = Before(positions[b], positions[a]);
+    const std::uint32_t from = Select(swap, a, b), to = a ^ b ^ from;
+    CutEdgeFrom(positions, from, to, plane, cut, at);
 }
 
 inline glm::vec3 LerpNormal(const glm::vec3* normals, const EdgeCut& cut) {
@@ -909,8 +904,7 @@ private:
         glm::vec3* __restrict positions = b_.splitPositions.data();
         glm::vec3* __restrict pointPositions = b_.pointPositions.data();
         for (std::uint32_t k = 0; k < count; ++k) {
-            CutEdgeFromBelow(source_.vertices.data(), cuts[k].from, cuts[k].to, plane_, cuts[k],
-                             positions[k]);
+            CutEdgeFrom(source_.vertices.data(), cuts[k].from, cuts[k].to, plane_, cuts[k], positions[k]);
             pointPositions[points[k]] = positions[k];
         }
         if (source_.HasNormals()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log/log.h"
+#include "platform/scene/address_sanitizer.h"
 #include "platform/scene/world.h"
 
 using namespace engine;
@@ -146,9 +147,8 @@ TEST_F(RoutineWorld, MoreRoutinesThanTheReservedTasksResumeInStartOrder) {
 }
 
 TEST(RoutineFrames, AFinishedFrameIsReusedForTheNextOfItsSize) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer build gives every frame fresh memory, to catch late uses";
-#else
+    if (engine::kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer build gives every frame fresh memory, to catch late uses";
     void* first = engine::detail::AllocateRoutineFrame(200);
     engine::detail::FreeRoutineFrame(first, 200);
     void* second = engine::detail::AllocateRoutineFrame(250);  // same 64-byte class (193 to 256)
@@ -157,5 +157,4 @@ TEST(RoutineFrames, AFinishedFrameIsReusedForTheNextOfItsSize) {
     EXPECT_NE(other, first);
     engine::detail::FreeRoutineFrame(second, 250);
     engine::detail::FreeRoutineFrame(other, 400);
-#endif
 }
