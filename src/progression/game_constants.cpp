@@ -39,6 +39,51 @@ std::string_view ProgressKeyOf(Enum value) {
 
 }  // namespace
 
+void GameConstants::ReserveStorageKeys(engine::PreferenceStore& store) {
+    static constexpr std::string_view kFixedKeys[] = {
+        PrefsMoney,
+        PrefsChestKeys,
+        PrefsCurrentUILevel,
+        PrefsCurrentScene,
+        PrefsIsLevelCirclePassed,
+        PrefsIsTutorialPassed,
+        PrefsIsPlayerRatedApp,
+        PrefsAppLaunchesCount,
+        PrefsNextBonusLevel,
+        PrefsLastLevelShowedBonusLevelPanel,
+        PrefsNOADS,
+        PrefsSoundsEnabled,
+        PrefsHapticEnabled,
+        PrefsGlobalProgressFirstLevel,
+        PrefsLastSelectedSkin,
+        PrefsCurrentPaletteIndex,
+        PrefsNextPaletteProgress,
+        PrefsNextSkinProgress,
+        PrefsNextWeaponProgress,
+        PrefsHealOnHitUpgradeLevel,
+        PrefsMoneyBonusUpgradeLevel,
+        PrefsPlayerHealthUpgradeLevel,
+        PrefsNextRewardedChestRewardIndex,
+        PrefsLastDailyRewardDate,
+        PrefsDailyRewardIsShowedToday,
+        PrefsSwordCraftedAtLeastOnce,
+        PrefsSavedBlade,
+        PrefsSavedHilt,
+        PrefsSavedBladeColor,
+        PrefsCurrentShurikenUses,
+        PrefsRemoteLogger,
+    };
+    store.ReserveKeys(kFixedKeys);
+    for (int skin = 0; skin <= int(SwordSkin::None); ++skin) {
+        const std::string_view key = SkinProgressKey(SwordSkin(skin));
+        store.ReserveKeys({&key, 1});
+    }
+    for (int weapon = 0; weapon <= int(WeaponType::Shuriken); ++weapon) {
+        const std::string_view key = WeaponProgressKey(WeaponType(weapon));
+        store.ReserveKeys({&key, 1});
+    }
+}
+
 std::string_view GameConstants::SkinProgressKey(SwordSkin skin) {
     return ProgressKeyOf<SwordSkin, int(SwordSkin::None) + 1>(skin);
 }

@@ -12,6 +12,7 @@
 #include "core/singleton.h"
 #include "core/sword_skin.h"
 #include "core/weapon_type.h"
+#include "platform/prefs/preference_store.h"
 #include "progression/upgrade_type.h"
 #include "services/rewarded_ad_placement.h"
 
@@ -70,6 +71,10 @@ public:
     static constexpr std::string_view VerticalInput = "Vertical";
     static constexpr std::string_view HorizontalInput = "Horizontal";
     static constexpr std::string_view CraftSceneName = "Craft";
+
+    /// Makes room in `store` for every key above and every skin's and weapon's
+    /// progress key, so the first write of one mid-level touches no heap.
+    static void ReserveStorageKeys(engine::PreferenceStore& store);
 
     /// "LightSaberProgress": 1 once that skin is unlocked. `Katana` shares its key with the weapon.
     static std::string_view SkinProgressKey(SwordSkin skin);

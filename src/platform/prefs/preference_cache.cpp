@@ -75,6 +75,14 @@ void PreferenceCache::DeleteAll() {
     clearAllPending_ = true;
 }
 
+void PreferenceCache::ReserveKeys(std::span<const std::string_view> keys) {
+    // An absent key is an entry holding no value: it reads as absent, and
+    // setting it fills the entry in place.
+    for (std::string_view key : keys)
+        if (entries_.find(key) == entries_.end()) entries_.emplace(std::string(key), Entry{});
+    changes_.reserve(entries_.size());
+}
+
 void PreferenceCache::Load(std::string key, PreferenceValue value) {
     entries_.insert_or_assign(std::move(key), Entry{std::move(value), false});
 }

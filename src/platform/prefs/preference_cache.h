@@ -29,6 +29,7 @@ public:
     bool HasKey(std::string_view key) const final;
     void DeleteKey(std::string_view key) final;
     void DeleteAll() final;
+    void ReserveKeys(std::span<const std::string_view> keys) final;
 
 protected:
     struct Entry {

@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;
     /// Removes every key; reaches the file at the next `Commit`.
     virtual void DeleteAll() = 0;
+    /// Makes room for `keys` before they are first written, so that first
+    /// write allocates nothing either (a skin unlocked at a level's win).
+    /// Stores nothing and changes no key; a store may ignore it.
+    virtual void ReserveKeys(std::span<const std::string_view> keys) { (void)keys; }
 
     /// Writes every change since the last commit in one transaction
     /// (the end-of-frame write-back; a clean exit calls it too). Touches

@@ -79,7 +79,7 @@ void TestAdNetwork::Load(AdFormat format, std::string_view adUnitId) {
     if (unit.ready) {
         // Already filled: the network answers again with the ad it holds.
         calls_.Post(settings_.loadLatencySeconds,
-                    [this, format, id = unit.id] { LoadedEvent(format).Raise(InfoOf(*Find(format, id))); });
+                    [this, &unit] { LoadedEvent(unit.loadInfo.format).Raise(unit.loadInfo); });
         return;
     }
     unit.loading = true;
@@ -88,43 +88,47 @@ void TestAdNetwork::Load(AdFormat format, std::string_view adUnitId) {
     const int errorCode = !initialized_               ? AdErrorCodes::NotInitialized
                           : !Draw(settings_.fillRate) ? AdErrorCodes::NoFill
                                                       : 0;
-    calls_.Post(settings_.loadLatencySeconds,
-                [this, format, id = unit.id, errorCode] { FinishLoad(format, id, errorCode); });
+    unit.loadError = errorCode;
+    calls_.Post(settings_.loadLatencySeconds, [this, &unit] { FinishLoad(unit); });
 }
 
-void TestAdNetwork::FinishLoad(AdFormat format, const std::string& adUnitId, int errorCode) {
-    Unit& unit = *Find(format, adUnitId);
+void TestAdNetwork::FinishLoad(Unit& unit) {
+    const int errorCode = unit.loadError;
     unit.loading = false;
     unit.ready = errorCode == 0;
-    const AdInfo info = InfoOf(unit);
+    const AdFormat format = unit.loadInfo.format;
     if (unit.ready) {
-        LoadedEvent(format).Raise(info);
+        LoadedEvent(format).Raise(unit.loadInfo);
         return;
     }
     const char* message = errorCode == AdErrorCodes::NoFill ? "no fill" : "the SDK is not initialised";
-    LoadFailedEvent(format).Raise(info, AdError{errorCode, message});
+    LoadFailedEvent(format).Raise(unit.loadInfo, AdError{errorCode, message});
 }
 
 void TestAdNetwork::Show(AdFormat format, std::string_view adUnitId, std::string_view placement) {
     Unit& unit = FindOrAdd(format, adUnitId);
-    const AdInfo info = InfoOf(unit, placement);
     if (!unit.ready || unit.showing) {
-        calls_.Post(0.0, [this, info] { FailDisplay(info, AdErrorCodes::NotReady); });
+        // The ad on screen keeps its placement; the refusal carries its own.
+        AdInfo refused = unit.loadInfo;
+        refused.placement = placement;
+        calls_.Post(0.0, [this, refused] { FailDisplay(refused, AdErrorCodes::NotReady); });
         return;
     }
     unit.ready = false;
+    unit.showInfo.placement.assign(placement);
     if (Draw(settings_.displayFailureRate)) {
-        calls_.Post(0.0, [this, info] { FailDisplay(info, AdErrorCodes::DisplayFailed); });
+        calls_.Post(0.0, [this, &unit] { FailDisplay(unit.showInfo, AdErrorCodes::DisplayFailed); });
         return;
     }
     unit.showing = true;
     const InfoEvent& displayed = format == AdFormat::Rewarded ? onRewardedDisplayed : onInterstitialDisplayed;
-    calls_.Post(0.0, [&displayed, info] { displayed.Raise(info); });
+    calls_.Post(0.0, [&displayed, &unit] { displayed.Raise(unit.showInfo); });
     // A viewer who closes early leaves halfway through and gets nothing.
-    const bool rewarded = format == AdFormat::Rewarded && settings_.rewardedPolicy.WatchesToTheEnd(random_);
-    const double onScreen = rewarded || format == AdFormat::Interstitial ? settings_.displaySeconds
-                                                                         : settings_.displaySeconds * 0.5;
-    calls_.Post(onScreen, [this, info, rewarded] { Hide(info, rewarded); });
+    unit.watchedToTheEnd = format == AdFormat::Rewarded && settings_.rewardedPolicy.WatchesToTheEnd(random_);
+    const double onScreen = unit.watchedToTheEnd || format == AdFormat::Interstitial
+                                ? settings_.displaySeconds
+                                : settings_.displaySeconds * 0.5;
+    calls_.Post(onScreen, [this, &unit] { Hide(unit); });
 }
 
 void TestAdNetwork::FailDisplay(const AdInfo& info, int code) {
@@ -133,14 +137,15 @@ void TestAdNetwork::FailDisplay(const AdInfo& info, int code) {
         .Raise(info, error);
 }
 
-void TestAdNetwork::Hide(const AdInfo& info, bool rewarded) {
-    Find(info.format, info.adUnitId)->showing = false;
-    if (info.format == AdFormat::Interstitial) {
-        onInterstitialHidden.Raise(info);
+void TestAdNetwork::Hide(Unit& unit) {
+    unit.showing = false;
+    if (unit.showInfo.format == AdFormat::Interstitial) {
+        onInterstitialHidden.Raise(unit.showInfo);
         return;
     }
-    if (rewarded) onRewardedReceivedReward.Raise(info, AdReward{std::string(kRewardLabel), kRewardAmount});
-    onRewardedHidden.Raise(info);
+    if (unit.watchedToTheEnd)
+        onRewardedReceivedReward.Raise(unit.showInfo, AdReward{std::string(kRewardLabel), kRewardAmount});
+    onRewardedHidden.Raise(unit.showInfo);
 }
 
 void TestAdNetwork::ShowDebugger() {
@@ -154,32 +159,28 @@ void TestAdNetwork::ShowDebugger() {
                             : unit.loading ? "loading"
                                            : "not loaded";
         std::string extra;
-        if (unit.format == AdFormat::Banner) extra = unit.bannerShown ? ", shown" : ", hidden";
-        Log::Info(fmt::format("ad debugger: {} unit \"{}\": {}{}", AdFormatName(unit.format), unit.id, state,
-                              extra));
+        if (unit.loadInfo.format == AdFormat::Banner) extra = unit.bannerShown ? ", shown" : ", hidden";
+        Log::Info(fmt::format("ad debugger: {} unit \"{}\": {}{}", AdFormatName(unit.loadInfo.format),
+                              unit.loadInfo.adUnitId, state, extra));
     }
 }
 
 TestAdNetwork::Unit& TestAdNetwork::FindOrAdd(AdFormat format, std::string_view adUnitId) {
     if (Unit* unit = Find(format, adUnitId)) return *unit;
     Unit& unit = units_.emplace_back();
-    unit.id = adUnitId;
-    unit.format = format;
+    unit.loadInfo = AdInfo{std::string(adUnitId), format, std::string(kNetworkName), {}, 0.0};
+    unit.showInfo = unit.loadInfo;
     return unit;
 }
 
 TestAdNetwork::Unit* TestAdNetwork::Find(AdFormat format, std::string_view adUnitId) {
     for (Unit& unit : units_)
-        if (unit.format == format && unit.id == adUnitId) return &unit;
+        if (unit.loadInfo.format == format && unit.loadInfo.adUnitId == adUnitId) return &unit;
     return nullptr;
 }
 
 const TestAdNetwork::Unit* TestAdNetwork::Find(AdFormat format, std::string_view adUnitId) const {
     return const_cast<TestAdNetwork*>(this)->Find(format, adUnitId);
-}
-
-AdInfo TestAdNetwork::InfoOf(const Unit& unit, std::string_view placement) const {
-    return AdInfo{unit.id, unit.format, std::string(kNetworkName), std::string(placement), 0.0};
 }
 
 bool TestAdNetwork::Draw(double chance) {

@@ -47,13 +47,19 @@ public:
     bool IsShowing(AdFormat format, std::string_view adUnitId) const;
 
 private:
+    // What the callbacks of a unit carry, built once: an ad shown at a
+    // level's end then reaches the game without touching the heap.
     struct Unit {
-        std::string id;
-        AdFormat format = AdFormat::Banner;
+        AdInfo loadInfo;  // the unit, its network, no placement
+        AdInfo showInfo;  // the same with the placement of the latest show
         bool loading = false;
         bool ready = false;
         bool showing = false;
         bool bannerShown = false;  // the game asked to show it
+        // Outcomes drawn at request time, kept here so a pending callback
+        // holds no more than the unit (and fits a callable's own storage).
+        int loadError = 0;
+        bool watchedToTheEnd = false;
         BannerPosition position = BannerPosition::BottomCenter;
         AdColour background;
     };
@@ -62,14 +68,13 @@ private:
     // Units are told apart by format too: unset identifiers are all empty.
     Unit* Find(AdFormat format, std::string_view adUnitId);
     const Unit* Find(AdFormat format, std::string_view adUnitId) const;
-    AdInfo InfoOf(const Unit& unit, std::string_view placement = {}) const;
     bool Draw(double chance);
 
     void Load(AdFormat format, std::string_view adUnitId);
-    void FinishLoad(AdFormat format, const std::string& adUnitId, int errorCode);
+    void FinishLoad(Unit& unit);
     void Show(AdFormat format, std::string_view adUnitId, std::string_view placement);
     void FailDisplay(const AdInfo& info, int code);
-    void Hide(const AdInfo& info, bool rewarded);
+    void Hide(Unit& unit);
 
     const InfoEvent& LoadedEvent(AdFormat format) const;
     const ErrorEvent& LoadFailedEvent(AdFormat format) const;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/heap_calls.h"
 #include "platform/prefs/child_process.h"
 #include "platform/prefs/scratch_folder.h"
 
@@ -112,6 +113,23 @@ TEST_P(PreferenceStoreTest, AbsentKeysReadAsTheFallback) {
     EXPECT_EQ(store->GetFloat("volume"), 0.0f);
     EXPECT_EQ(store->GetString("NOADS"), "");
     EXPECT_EQ(store->GetString("NOADS", "ads"), "ads");
+}
+
+TEST_P(PreferenceStoreTest, ReservedKeysStayAbsentUntilTheirFirstWriteWhichAllocatesNothing) {
+    constexpr std::string_view kKeys[] = {"LastLevelShowedBonusLevelPanel", "SwordCraftedAtLeastOnce"};
+    store->SetInt("SwordCraftedAtLeastOnce", 1);
+    store->ReserveKeys(kKeys);
+    EXPECT_EQ(store->GetInt("SwordCraftedAtLeastOnce"), 1) << "reserving keeps a stored value";
+    EXPECT_FALSE(store->HasKey("LastLevelShowedBonusLevelPanel"));
+    CommitAndReopen();
+    EXPECT_FALSE(store->HasKey("LastLevelShowedBonusLevelPanel")) << "a reserved key is not written";
+
+    store->ReserveKeys(kKeys);
+    EXPECT_EQ(engine::testing::HeapCallsDuring([&] { store->SetInt("LastLevelShowedBonusLevelPanel", 4); }),
+              0);
+    CommitAndReopen();
+    EXPECT_EQ(store->GetInt("LastLevelShowedBonusLevelPanel"), 4);
+    EXPECT_EQ(store->GetInt("SwordCraftedAtLeastOnce"), 1);
 }
 
 TEST_P(PreferenceStoreTest, DeletedKeysStayDeleted) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/heap_calls.h"
 #include "platform/log/log.h"
 #include "platform/services/test_ad_network.h"
 #include "service_world.h"
@@ -160,6 +161,23 @@ TEST(AdNetwork, CallbacksNeverArriveInTheFrameOfTheirRequest) {
                                         "hidden", "loaded", "inter hidden"}));
     const auto& notes = world.recorder.notes;
     EXPECT_GT(notes[7].frame, notes[6].frame) << "the reload answered inside the hidden callback's frame";
+}
+
+TEST(AdNetwork, AnInterstitialShownAgainReachesTheGameWithoutHeapCalls) {
+    // A level's end: show, display, hide, and the reload the game starts then.
+    AdWorld world({"ads.loadLatencySeconds=0", "ads.displaySeconds=0.1"});
+    const std::string& unit = world.settings.ads.interstitialUnitId;
+    world.recorder.notes.reserve(64);
+    auto showAndReload = [&] {
+        world.ads.LoadInterstitial(unit);
+        world.StepUntil([&] { return world.ads.IsInterstitialReady(unit); });
+        world.ads.ShowInterstitial(unit, "Finish");
+        world.StepUntil([&] { return world.recorder.notes.back().what == "inter hidden"; });
+    };
+    showAndReload();  // the first show sizes what the unit keeps
+    EXPECT_EQ(engine::testing::HeapCallsDuring(showAndReload), 0);
+    EXPECT_EQ(world.recorder.Names(1),
+              (std::vector<std::string>{"inter loaded", "inter hidden", "inter loaded", "inter hidden"}));
 }
 
 TEST(AdNetwork, SameSeedGivesTheSameAds) {
