@@ -18,6 +18,14 @@ namespace app {
 void NameGameLayers() {
     engine::LayerMask::SetLayerName(kLayerGround, "Ground");
     engine::LayerMask::SetLayerName(kLayerSword, "Sword");
+    engine::LayerMask::SetLayerName(kLayerPlayer, "Player");
+    engine::LayerMask::SetLayerName(kLayerPlayerZone, "PlayerZone");
+}
+
+void SetGameLayerCollisions(engine::PhysicsWorld& physics) {
+    for (int layer = 0; layer < engine::kLayerCount; ++layer)
+        if (layer != kLayerPlayer && layer != kLayerSword)
+            physics.IgnoreLayerCollision(kLayerPlayerZone, layer);
 }
 
 namespace {
@@ -45,6 +53,7 @@ EngineSystems InstallEngineSystems(engine::World& world, engine::PreferenceStore
         AddOnce<engine::AudioSystem>(world),
         AddOnce<engine::Services>(world, settings.services, world.time(), preferences, settings.saveFolder),
     };
+    SetGameLayerCollisions(systems.physics);
     AddOnce<engine::PreferenceWriteBack>(world, preferences);
     return systems;
 }

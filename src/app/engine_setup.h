@@ -28,8 +28,13 @@ class UiEventSystem;
 
 namespace app {
 
-inline constexpr int kLayerGround = 8;  ///< what enemies and the player stand on (ground rays use mask 256)
-inline constexpr int kLayerSword = 9;   ///< the sword and thrown stars; aim rays pass through it
+inline constexpr int kLayerGround = 8;   ///< what enemies and the player stand on (ground rays use mask 256)
+inline constexpr int kLayerSword = 9;    ///< the sword and thrown stars; aim rays pass through it
+inline constexpr int kLayerPlayer = 10;  ///< the player's own body
+/// Volumes only the player (or a blade) sets off: enemies' strike zones,
+/// waypoints, the finish. They meet no other layer, so falling pieces and
+/// ragdolls, the ground and neighbouring zones cost no contact tests there.
+inline constexpr int kLayerPlayerZone = 11;
 
 /// What the engine systems of one run are built from.
 struct EngineSettings {
@@ -50,11 +55,14 @@ struct EngineSystems {
     engine::Services& services;
 };
 
-/// Names the game's physics layers ("Ground", "Sword"); the names are process-wide.
+/// Names the game's physics layers ("Ground", "Sword", "Player", "PlayerZone"); the names are process-wide.
 void NameGameLayers();
+/// The game's layer matrix: the player's zones meet only the player and blades.
+void SetGameLayerCollisions(engine::PhysicsWorld& physics);
 
-/// Names the layers and adds every engine system to `world`, which must not
-/// have run a frame or hold any of them yet. `preferences` must outlive the world.
+/// Names the layers, adds every engine system to `world` and sets the layer
+/// matrix. The world must not have run a frame or hold any of the systems
+/// yet; `preferences` must outlive it.
 EngineSystems InstallEngineSystems(engine::World& world, engine::PreferenceStore& preferences,
                                    const EngineSettings& settings = {});
 
