@@ -49,4 +49,17 @@ inline Transposed Transpose(Float4 a, Float4 b, Float4 c) {
             __builtin_shufflevector(ab2, c, 0, 2, 4, 7)};
 }
 
+/// The inverse of Transpose: four points, one vector per coordinate, packed
+/// as twelve floats at `out`.
+inline void Untranspose(const Transposed& p, float* out) {
+    const Float4 xy01 = __builtin_shufflevector(p.x, p.y, 0, 4, 1, 5);  // x0 y0 x1 y1
+    const Float4 yz1 = __builtin_shufflevector(p.y, p.z, 1, 5, 1, 5);   // y1 z1 y1 z1
+    const Float4 xy2 = __builtin_shufflevector(p.x, p.y, 2, 6, 2, 6);   // x2 y2 x2 y2
+    const Float4 zx = __builtin_shufflevector(p.z, p.x, 2, 7, 2, 7);    // z2 x3 z2 x3
+    const Float4 yz3 = __builtin_shufflevector(p.y, p.z, 3, 7, 3, 7);   // y3 z3 y3 z3
+    Store(out, __builtin_shufflevector(xy01, p.z, 0, 1, 4, 2));
+    Store(out + 4, __builtin_shufflevector(yz1, xy2, 0, 1, 4, 5));
+    Store(out + 8, __builtin_shufflevector(zx, yz3, 0, 1, 4, 5));
+}
+
 }  // namespace engine::detail

@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "platform/slicer/cap_tessellator.h"
+#include "platform/slicer/convex_fan.h"
+#include "platform/slicer/crossing_edges.h"
 #include "platform/slicer/flat_table.h"
 #include "platform/slicer/position_bounds.h"
 #include "platform/slicer/side_codes.h"
@@ -86,45 +88,16 @@ struct PlaneVertex {
     std::uint32_t point;      ///< its section point on the direct path, kNone until asked for
 };
 
-/// Where a source edge crossing the plane meets it: at `t` from `from` to `to`.
-struct EdgeCut {
-    std::uint32_t from, to;
-    float t;
-};
+using detail::CutEdgeFrom;
+using detail::EdgeCut;
 
-/// Cuts the edge from `from` to `to`, whose ends lie on opposite sides (off
-/// the plane, so the distances need no snapping), into `cut`, and puts the
-/// point in `at`. Written out rather than returned, and inlined: returned, the
-/// pair of ends went through the stack in two halves. Edges cut from the same
-/// end give the same point bit for bit: the fast path cuts every edge from
-/// below the plane, so the edges of a seam (vertices repeated at one place)
-/// agree.
-inline void CutEdgeFrom(const glm::vec3* positions, std::uint32_t from, std::uint32_t to,
-                        const SlicePlane& plane, EdgeCut& cut, glm::vec3& at) {
-    const glm::vec3 p0 = positions[from], p1 = positions[to];
-    const float d0 = plane.SignedDistance(p0), d1 = plane.SignedDistance(p1);
-    const float t = d0 / (d0 - d1);
-    at = p0 + (p1 - p0) * t;
-    cut = {from, to, t};
-}
-
-/// The same for an edge (a, b) in either order: both faces sharing an edge
-/// cut it from the end that comes first by position.
+/// Cuts the edge (a, b) in either order: both faces sharing an edge cut it
+/// from the end that comes first by position, so they agree bit for bit.
 inline void CutEdge(const glm::vec3* positions, std::uint32_t a, std::uint32_t b, const SlicePlane& plane,
                     EdgeCut& cut, glm::vec3& at) {
     const bool swap = Before(positions[b], positions[a]);
     const std::uint32_t from = Select(swap, a, b), to = a ^ b ^ from;
-    CutEdgeFrom(positions, from, to, plane, cut, at);
-}
-
-inline glm::vec3 LerpNormal(const glm::vec3* normals, const EdgeCut& cut) {
-    const glm::vec3 normal = normals[cut.from] * (1.0f - cut.t) + normals[cut.to] * cut.t;
-    const float length2 = glm::dot(normal, normal);
-    return length2 > 1e-24f ? normal * (1.0f / std::sqrt(length2)) : normals[cut.from];
-}
-
-inline glm::vec2 LerpUv(const glm::vec2* uv, const EdgeCut& cut) {
-    return uv[cut.from] * (1.0f - cut.t) + uv[cut.to] * cut.t;
+    CutEdgeFrom(positions, from, to, plane.normal, plane.distance, cut, at);
 }
 
 BoneWeights MixWeights(const BoneWeights* weights, const EdgeCut& cut) {
@@ -239,7 +212,7 @@ struct MeshSlicer::Buffers {
     std::vector<std::uint32_t> touching;           // straddling triangles with a corner on the plane
     std::vector<std::uint32_t> next;               // the next point round the negative piece's section
     std::vector<std::uint8_t> pointFlags;
-    std::vector<std::uint32_t> chainStarts;
+    std::vector<std::uint32_t> chainStarts, chainEnds;  // points with no way in, with no way on
     // The vertices on crossing edges, alike in both pieces, which take them as one block.
     std::vector<EdgeCut> splitCuts;         // their edges, from below to above, and where they cross
     std::vector<std::uint32_t> splitPoint;  // a split vertex's point of the section
@@ -256,7 +229,7 @@ struct MeshSlicer::Buffers {
     std::vector<std::uint32_t> outStart, outOrder, cursor;
     std::vector<std::uint8_t> used;
     std::vector<std::uint32_t> loopIndices, loopStarts, capTriangles, capVertexOf;
-    std::vector<glm::vec2> loopFlat;  // a loop's points in the plane's coordinates
+    std::vector<float> loopX, loopY;  // a loop's points in the plane's coordinates
     CapTessellator tessellator;
 };
 
@@ -358,6 +331,20 @@ public:
             BoneWeights* weights = mesh_.boneWeights.data() + base;
             for (std::size_t k = 0; k < count; ++k) weights[k] = b.pointWeights[points[k]];
         }
+    }
+
+    /// Copies vertices [from, from + count) of `other`, a piece of the same
+    /// source, to this piece from vertex `to` on (which exist), facing
+    /// `outward`: the pieces' caps lie at the same points with the same
+    /// texture coordinates.
+    void CopyCapVertices(const PieceWriter& other, std::size_t from, std::size_t count, std::size_t to,
+                         glm::vec3 outward) {
+        const Mesh& in = other.mesh_;
+        std::copy_n(in.vertices.data() + from, count, mesh_.vertices.data() + to);
+        if (source_.HasNormals()) std::fill_n(mesh_.normals.data() + to, count, outward);
+        if (source_.HasUv()) std::copy_n(in.uv.data() + from, count, mesh_.uv.data() + to);
+        if (source_.IsSkinned())
+            std::copy_n(in.boneWeights.data() + from, count, mesh_.boneWeights.data() + to);
     }
 
     std::uint32_t AddVertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv, const BoneWeights& weights) {
@@ -516,10 +503,12 @@ private:
                     b_.planeVertices[onPlane++] = {{counts[0]++, counts[1]++}, kNone};
                 }
             } else {
-                // counts + i − begin, as one offset added to i (wrapping is exact).
-                const std::uint32_t offset = counts[code - 1] - std::uint32_t(begin);
-                for (std::size_t i = begin; i < end; ++i) remap[i] = offset + std::uint32_t(i);
-                counts[code - 1] += std::uint32_t(end - begin);
+                // A 32-bit count (not the 64-bit index less an offset) vectorises.
+                const std::uint32_t first = counts[code - 1];
+                const auto length = std::uint32_t(end - begin);
+                std::uint32_t* __restrict to = remap + begin;
+                for (std::uint32_t k = 0; k < length; ++k) to[k] = first + k;
+                counts[code - 1] = first + length;
             }
             begin = end;
         }
@@ -547,7 +536,9 @@ private:
     /// appends the rest to `straddling` (counting in `n`); false when an index
     /// names no vertex. Triangles go in blocks: most blocks lie within one or
     /// two runs of vertices on one side (a band of a grid spans two rows), in
-    /// which the piece numbers them by a plain shift.
+    /// which the piece numbers them by a plain shift. Once a block has been
+    /// shifted, the blocks after it that start in the same runs take the same
+    /// shift with no other test; most of a band's blocks do.
     bool SortTriangles(std::size_t s, std::size_t& n) {
         const auto& list = source_.submeshes[s];
         const std::size_t end = list.size() - list.size() % 3;
@@ -556,10 +547,15 @@ private:
         RunWindow runs[2];
         const auto vertexCount = std::uint32_t(source_.vertices.size());
         std::size_t t = 0;
-        for (; t + kBlock <= end; t += kBlock) {
-            if (!ShiftWholeBlock(list.data() + t, vertexCount, lists, runs) &&
-                !SortBlock(list.data(), t, t + kBlock, lists, n))
-                return false;
+        while (t + kBlock <= end) {
+            const int p = ShiftWholeBlock(list.data() + t, vertexCount, lists, runs);
+            bool strayed = false;
+            if (p >= 0) t = ShiftStreak(list.data(), t + kBlock, end, runs, lists, p, strayed);
+            lists.MakeRoom();
+            if (p >= 0 && !strayed) continue;
+            // Not within runs of one side, or strayed from them: one triangle at a time.
+            if (!SortBlock(list.data(), t, t + kBlock, lists, n)) return false;
+            t += kBlock;
             lists.MakeRoom();
         }
         if (t < end && !SortBlock(list.data(), t, end, lists, n)) return false;
@@ -619,23 +615,38 @@ private:
 
     /// Writes the block of triangles `in` to its piece when all its vertices
     /// lie in the runs of its first triangle's first and last corners (the
-    /// same as the previous block's, mostly), on one side.
-    bool ShiftWholeBlock(const std::uint32_t* in, std::uint32_t vertexCount, WholeLists& lists,
-                         RunWindow (&runs)[2]) const {
+    /// same as the previous block's, mostly), on one side; returns that
+    /// piece, or -1 when the block is not written.
+    int ShiftWholeBlock(const std::uint32_t* in, std::uint32_t vertexCount, WholeLists& lists,
+                        RunWindow (&runs)[2]) const {
         const std::uint32_t corners[2] = {in[0], in[2]};
         if (std::max(corners[0], corners[1]) >= vertexCount)
-            return false;  // the triangle by triangle loop refuses it
+            return -1;  // the triangle by triangle loop refuses it
         for (int k = 0; k < 2; ++k)
             if (!runs[k].Holds(corners[k])) runs[k] = RunOf(corners[k]);
         const std::uint8_t code = runs[0].code;
-        if (code == kPlaneCode || runs[1].code != code) return false;
+        if (code == kPlaneCode || runs[1].code != code) return -1;
         const int p = code - 1;
-        std::uint32_t* out = lists.end(p);
-        const bool shifted = runs[0].begin == runs[1].begin ? ShiftBlock(in, out, runs[0])
-                                                            : ShiftBlock(in, out, runs[0], runs[1]);
-        if (!shifted) return false;
+        if (!ShiftBlock(in, lists.end(p), runs)) return -1;
         lists.written[p] += kBlock;
-        return true;
+        return p;
+    }
+
+    /// Shifts the blocks from index `t` on into piece `p` while each starts
+    /// in `runs` and lies within them, as the block before did; returns the
+    /// first block left, and whether it `strayed` from the runs it starts in
+    /// (tried again with them, it would fail the same way).
+    std::size_t ShiftStreak(const std::uint32_t* list, std::size_t t, std::size_t end,
+                            const RunWindow (&runs)[2], WholeLists& lists, int p, bool& strayed) const {
+        for (; t + kBlock <= end; t += kBlock) {
+            const std::uint32_t* in = list + t;
+            if (!(runs[0].Holds(in[0]) & runs[1].Holds(in[2]))) break;
+            if (lists.size[p] - lists.written[p] < kBlock) lists.MakeRoom();
+            strayed = !ShiftBlock(in, lists.end(p), runs);
+            if (strayed) break;
+            lists.written[p] += kBlock;
+        }
+        return t;
     }
 
     RunWindow RunOf(std::uint32_t vertex) const {
@@ -646,6 +657,13 @@ private:
 
     // The blocks' tests are masks, not branches, so their loops vectorise
     // (runs are shorter than 2³¹ vertices).
+
+    /// Writes the block `in`, shifted by its runs, to `out`; false (with `out`
+    /// scribbled on) when some index lies outside both.
+    static bool ShiftBlock(const std::uint32_t* in, std::uint32_t* out, const RunWindow (&runs)[2]) {
+        return runs[0].begin == runs[1].begin ? ShiftBlock(in, out, runs[0])
+                                              : ShiftBlock(in, out, runs[0], runs[1]);
+    }
 
     /// Writes the block `in`, shifted into `run`'s piece, to `out`; false (with
     /// `out` scribbled on) when some index lies outside the run.
@@ -673,6 +691,16 @@ private:
         return outside == 0;
     }
 
+    /// Whether each of the `count` indices at `in` names one of the source's
+    /// `vertexCount` (at least one) vertices: one vectorised pass, in place of
+    /// a test per triangle.
+    static bool NameVertices(const std::uint32_t* in, std::size_t count, std::uint32_t vertexCount) {
+        const RunTest test(RunWindow{0, vertexCount});
+        std::uint32_t outside = 0;
+        for (std::size_t j = 0; j < count; ++j) outside |= test.Outside(in[j]);
+        return outside == 0;
+    }
+
     /// Sorts the triangles of `in` in [t, stop) one by one: each is written
     /// where its piece's list is up to (a straddling one where the negative
     /// piece's is, and left there to be overwritten), and only its side's
@@ -685,11 +713,10 @@ private:
         Corners* __restrict straddling = b_.straddling.data();
         std::uint32_t* out0 = lists.end(0);
         std::uint32_t* out1 = lists.end(1);
+        if (!NameVertices(in + t, stop - t, count)) return false;
         std::size_t k = n;
         for (; t < stop; t += 3) {
             const std::uint32_t a = in[t], b = in[t + 1], c = in[t + 2];
-            if (std::max(std::max(a, b), c) >= count) [[unlikely]]
-                return false;
             const std::uint32_t code = sides[a] | sides[b] | sides[c];
             std::uint32_t* out = code == kAboveCode ? out1 : out0;
             out[0] = remap[a], out[1] = remap[b], out[2] = remap[c];
@@ -894,29 +921,22 @@ private:
         return id;
     }
 
-    /// Fills in the vertices on crossing edges, one attribute to a loop:
-    /// each split is independent of the others, so their divisions and roots
-    /// overlap, and the loops keep to plain pointers.
+    /// Fills in the vertices on crossing edges (all cut from their end below
+    /// the plane, so the edges of a seam agree) and the section's points there.
     void InterpolateSplits() {
         const std::uint32_t count = splitCount_;
-        EdgeCut* __restrict cuts = b_.splitCuts.data();
+        EdgeCut* cuts = b_.splitCuts.data();
+        const detail::VertexStreams in{source_.vertices.data(),
+                                       source_.HasNormals() ? source_.normals.data() : nullptr,
+                                       source_.HasUv() ? source_.uv.data() : nullptr};
+        const detail::CutVertexStreams out{b_.splitPositions.data(),
+                                           source_.HasNormals() ? b_.splitNormals.data() : nullptr,
+                                           source_.HasUv() ? b_.splitUv.data() : nullptr};
+        detail::CutEdges(cuts, count, in, plane_.normal, plane_.distance, out);
         const std::uint32_t* __restrict points = b_.splitPoint.data();
-        glm::vec3* __restrict positions = b_.splitPositions.data();
+        const glm::vec3* __restrict positions = b_.splitPositions.data();
         glm::vec3* __restrict pointPositions = b_.pointPositions.data();
-        for (std::uint32_t k = 0; k < count; ++k) {
-            CutEdgeFrom(source_.vertices.data(), cuts[k].from, cuts[k].to, plane_, cuts[k], positions[k]);
-            pointPositions[points[k]] = positions[k];
-        }
-        if (source_.HasNormals()) {
-            const glm::vec3* __restrict from = source_.normals.data();
-            glm::vec3* __restrict normals = b_.splitNormals.data();
-            for (std::uint32_t k = 0; k < count; ++k) normals[k] = LerpNormal(from, cuts[k]);
-        }
-        if (source_.HasUv()) {
-            const glm::vec2* __restrict from = source_.uv.data();
-            glm::vec2* __restrict uv = b_.splitUv.data();
-            for (std::uint32_t k = 0; k < count; ++k) uv[k] = LerpUv(from, cuts[k]);
-        }
+        for (std::uint32_t k = 0; k < count; ++k) pointPositions[points[k]] = positions[k];
         if (source_.IsSkinned()) {
             for (std::uint32_t k = 0; k < count; ++k)
                 b_.splitWeights[k] = b_.pointWeights[points[k]] =
@@ -946,20 +966,28 @@ private:
     /// of split vertices (for hard edges or texture coordinates) crosses the
     /// section there. False when some end finds no start.
     bool WeldChainEnds() {
-        b_.chainStarts.clear();
-        for (std::uint32_t id = 0; id < pointCount_; ++id)
-            if (!(b_.pointFlags[id] & kHasIn)) b_.chainStarts.push_back(id);
-        if (b_.chainStarts.empty()) return true;
-        b_.pointsByPosition.Clear(b_.chainStarts.size());
-        for (std::uint32_t id : b_.chainStarts) {
-            bool inserted = false;
-            std::uint32_t& start = b_.pointsByPosition.FindOrInsert(KeyOf(b_.pointPositions[id]), inserted);
-            if (!inserted) return false;  // two chains start at one place: a pinch
-            start = id;
-        }
-        std::size_t welded = 0;
+        // One pass lists both the chains' starts and their ends, with no branch per point.
+        GrowTo(b_.chainStarts, pointCount_);
+        GrowTo(b_.chainEnds, pointCount_);
+        std::uint32_t* starts = b_.chainStarts.data();
+        std::uint32_t* ends = b_.chainEnds.data();
+        std::size_t startCount = 0, endCount = 0;
         for (std::uint32_t id = 0; id < pointCount_; ++id) {
-            if (b_.next[id] != kNone) continue;
+            starts[startCount] = id, ends[endCount] = id;
+            startCount += !(b_.pointFlags[id] & kHasIn);
+            endCount += b_.next[id] == kNone;
+        }
+        if (startCount == 0) return true;
+        b_.pointsByPosition.Clear(startCount);
+        for (std::size_t k = 0; k < startCount; ++k) {
+            bool inserted = false;
+            std::uint32_t& start =
+                b_.pointsByPosition.FindOrInsert(KeyOf(b_.pointPositions[starts[k]]), inserted);
+            if (!inserted) return false;  // two chains start at one place: a pinch
+            start = starts[k];
+        }
+        for (std::size_t k = 0; k < endCount; ++k) {
+            const std::uint32_t id = ends[k];
             bool inserted = false;
             std::uint32_t& start = b_.pointsByPosition.FindOrInsert(KeyOf(b_.pointPositions[id]), inserted);
             if (inserted || start == kNone || start == id) return false;
@@ -967,9 +995,8 @@ private:
             b_.next[id] = b_.next[start];
             b_.pointFlags[start] |= kWelded;
             start = kNone;
-            ++welded;
         }
-        return welded == b_.chainStarts.size();
+        return endCount == startCount;
     }
 
     /// Walks the chains into loops in `loopIndices` / `loopStarts` (in the
@@ -1004,6 +1031,7 @@ private:
         const std::size_t loops = b_.loopStarts.size() - 1;
         const CapPlan plan = PlanCap(loops);
         const glm::vec3 normal = plane_.normal;
+        const std::size_t negativeBase = sideCount_[0] + splitCount_;
         for (int p = 0; p < 2; ++p) {
             PieceWriter& piece = pieces_[p];
             const std::size_t base = sideCount_[p] + splitCount_;
@@ -1015,7 +1043,9 @@ private:
             const glm::vec3 outward = p == 0 ? normal : -normal;
             const bool against = p == 0 ? plan.winding < 0.0f : plan.winding > 0.0f;
             // A fan's vertices sit at the section's points, inside the bounds already.
-            if (plan.fan) stats.capTriangles += FanCap(piece, base, outward, u, v, plan.apex, against);
+            if (plan.fan)
+                stats.capTriangles += p == 0 ? FanCap(piece, base, outward, u, v, plan.apex, against)
+                                             : TurnedFanCap(negativeBase, base, outward, against);
             if (plan.tessellated) {
                 stats.capTriangles += EmitCap(piece, outward, u, v, p == 0 ? plan.flip : !plan.flip);
                 piece.WidenBounds(base);
@@ -1037,8 +1067,8 @@ private:
                      BoneWeights& weights) const {
         EdgeCut cut;
         CutEdge(source_.vertices.data(), a, b, plane_, cut, position);
-        normal = source_.HasNormals() ? LerpNormal(source_.normals.data(), cut) : glm::vec3(0.0f);
-        uv = source_.HasUv() ? LerpUv(source_.uv.data(), cut) : glm::vec2(0.0f);
+        normal = source_.HasNormals() ? detail::LerpNormal(source_.normals.data(), cut) : glm::vec3(0.0f);
+        uv = source_.HasUv() ? detail::LerpUv(source_.uv.data(), cut) : glm::vec2(0.0f);
         weights = source_.IsSkinned() ? MixWeights(source_.boneWeights.data(), cut) : BoneWeights{};
     }
 
@@ -1237,88 +1267,69 @@ private:
 
     /// When the only loop turns one way, once around, finds the corner to fan
     /// it from (its sharpest) and how it winds round `normal` (+1 or −1);
-    /// false otherwise. The loop is taken in the plane's own coordinates
-    /// first, so each corner is a handful of products; lengths stay squared
-    /// and neighbours are stepped, not taken modulo.
+    /// false otherwise.
     bool FindConvexFan(glm::vec3 normal, std::size_t& apex, float& winding) {
-        const std::size_t n = b_.loopIndices.size();
-        const glm::vec2* at = FlattenLoop(normal);
-        const float kStraight = 1e-5f * std::max(1.0f, planeExtent_);
-        const float kStraight2 = kStraight * kStraight;
-        // The edge direction's turns round the plane, counted as crossings of
-        // the first axis (no trigonometry): a convex loop turns exactly once.
-        int turns = 0;
-        float sharpest = -1.0f;
-        float sign = 0.0f;
-        glm::vec2 prev = at[n - 1], here = at[0];
-        glm::vec2 in = here - prev;
-        float in2 = glm::dot(in, in);
-        for (std::size_t k = 0; k < n; ++k) {
-            const glm::vec2 next = at[k + 1 < n ? k + 1 : 0];
-            const glm::vec2 out = next - here;
-            const float out2 = glm::dot(out, out);
-            const float turn = in.x * out.y - in.y * out.x;
-            const float scale2 = in2 * out2;
-            if (!(scale2 > 0.0f)) return false;  // repeated point: let the tessellator sort it out
-            // A corner that strays from the line of its neighbours by less than
-            // float noise is straight: split planar quads put points there.
-            const glm::vec2 chord = next - prev;
-            if (turn * turn > kStraight2 * glm::dot(chord, chord)) {
-                if (sign == 0.0f) sign = turn > 0 ? 1.0f : -1.0f;
-                if (turn * sign < 0.0f) return false;  // a reflex corner: concave
-            }
-            const bool inBelow = in.y < 0.0f, outBelow = out.y < 0.0f;
-            // Turning left the direction passes the first axis going up, turning
-            // right going down. Bitwise and selects, not branches: round a
-            // smooth loop these go either way.
-            turns += int((turn > 0.0f) & inBelow & !outBelow) - int((turn < 0.0f) & !inBelow & outBelow);
-            const float sharpness = turn * turn / scale2;
-            const bool sharper = sharpness > sharpest;
-            sharpest = sharper ? sharpness : sharpest;
-            apex = sharper ? k : apex;
-            prev = here, here = next, in = out, in2 = out2;
-        }
-        // A loop that turns twice round (a star) is not convex either.
-        if (sign == 0.0f || float(turns) != sign) return false;
-        winding = sign;
+        const float straight = 1e-5f * std::max(1.0f, planeExtent_);
+        detail::ConvexFan fan;
+        if (!detail::FindConvexFan(FlattenLoop(normal), straight * straight, fan)) return false;
+        apex = fan.apex;
+        winding = fan.winding;
         return true;
     }
 
     /// The loop's points in coordinates along the plane's axes for `normal`,
     /// whose cross product is `normal`: turns round it are 2D cross products.
-    const glm::vec2* FlattenLoop(glm::vec3 normal) {
+    detail::FlatLoop FlattenLoop(glm::vec3 normal) {
         glm::vec3 u, v;
         PlaneAxes(normal, u, v);
         const std::size_t n = b_.loopIndices.size();
-        GrowTo(b_.loopFlat, n);
+        const std::size_t size = n + 1 + detail::kFlatLoopPadding;
+        GrowTo(b_.loopX, size);
+        GrowTo(b_.loopY, size);
         const std::uint32_t* loop = b_.loopIndices.data();
         const glm::vec3* points = b_.pointPositions.data();
-        glm::vec2* flat = b_.loopFlat.data();
-        for (std::size_t k = 0; k < n; ++k)
-            flat[k] = {glm::dot(points[loop[k]], u), glm::dot(points[loop[k]], v)};
-        return flat;
+        float* x = b_.loopX.data() + 1;
+        float* y = b_.loopY.data() + 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            const glm::vec3 p = points[loop[k]];
+            x[k] = glm::dot(p, u), y[k] = glm::dot(p, v);
+        }
+        x[-1] = x[n - 1], y[-1] = y[n - 1];
+        for (std::size_t k = 0; k < detail::kFlatLoopPadding; ++k) x[n + k] = x[k % n], y[n + k] = y[k % n];
+        return {x, y, n};
     }
 
     /// Caps `piece` with a fan of the only loop from corner `apex`: one cap
-    /// vertex per loop point from vertex `base` on, triangles facing `outward`.
+    /// vertex per loop point from vertex `base` on, the apex first so that
+    /// the fan needs no wrapping round, triangles facing `outward`.
     std::size_t FanCap(PieceWriter& piece, std::size_t base, glm::vec3 outward, glm::vec3 u, glm::vec3 v,
                        std::size_t apex, bool flip) {
         const auto& loop = b_.loopIndices;
         const std::size_t n = loop.size();
         piece.ResizeVertices(base + n);
-        piece.WriteCapVertices(base, loop.data(), n, outward, u, v);
+        piece.WriteCapVertices(base, loop.data() + apex, n - apex, outward, u, v);
+        piece.WriteCapVertices(base + n - apex, loop.data(), apex, outward, u, v);
+        return FanTriangles(piece, base, n, flip);
+    }
+
+    /// Caps the positive piece from vertex `base` on with the negative
+    /// piece's fan (from `negativeBase` on) turned over; `flip` as for FanCap.
+    std::size_t TurnedFanCap(std::size_t negativeBase, std::size_t base, glm::vec3 outward, bool flip) {
+        const std::size_t n = b_.loopIndices.size();
+        pieces_[1].CopyCapVertices(pieces_[0], negativeBase, n, base, outward);
+        return FanTriangles(pieces_[1], base, n, flip);
+    }
+
+    /// Appends to the cap submesh the fan over the `n` vertices from `base`
+    /// on, from the first; the triangles turn the other way when `flip`.
+    std::size_t FanTriangles(PieceWriter& piece, std::size_t base, std::size_t n, bool flip) {
         auto& list = piece.mesh().submeshes[capSubmesh_];
         const std::size_t begin = list.size();
         list.resize(begin + 3 * (n - 2));
         std::uint32_t* out = list.data() + begin;
-        const auto first = std::uint32_t(base + apex);
-        std::size_t k = apex + 1 < n ? apex + 1 : 0;
-        for (std::size_t t = 0; t + 2 < n; ++t, out += 3) {
-            const std::size_t next = k + 1 < n ? k + 1 : 0;
-            const auto b = std::uint32_t(base + k), c = std::uint32_t(base + next);
-            out[0] = first, out[1] = flip ? c : b, out[2] = flip ? b : c;
-            k = next;
-        }
+        const auto first = std::uint32_t(base), turn = std::uint32_t(flip);
+        for (std::uint32_t k = 1; k + 1 < n; ++k, out += 3)
+            out[0] = first, out[1] = first + k + turn, out[2] = first + k + 1 - turn;
         return n - 2;
     }
 
