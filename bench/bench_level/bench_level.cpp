@@ -1,8 +1,8 @@
 // The frames of an autoplay run of the third level, start button to finish:
 // the cost of each frame step (median and 99th percentile) and the heap calls
 // made in each, counted by a malloc hook. Frames near a cut (the sword's hit,
-// the cut applied a frame or two later, the pieces set free, the defeat) may
-// allocate; every other frame should not. Where a quiet frame does allocate,
+// a frame in which the slicer made pieces, the pieces set free, the defeat)
+// may allocate; every other frame should not. Where a quiet frame does allocate,
 // the first few distinct call stacks are printed, so the code can be found.
 
 #include <execinfo.h>
@@ -21,6 +21,7 @@
 #include "enemies/sliceable_ragdoll_parent.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/slicer/slicer_system.h"
 #include "progression/game_constants.h"
 
 namespace {
@@ -90,17 +91,19 @@ public:
     int lastCutFrame = -1000;  // index of the latest frame with a cut event
     bool recordQuietStacks = false;
 
-    FrameLog() { frames.reserve(1 << 16); }
+    explicit FrameLog(const engine::SlicerSystem* slicer) : slicer_(slicer) { frames.reserve(1 << 16); }
     void BeforeStep() override {
         // A quiet frame so far: record where it allocates (the hook allocates nothing itself).
         recording = recordQuietStacks && int(frames.size()) - lastCutFrame > kCutWindow;
         frameStacks.used = 0;
         heapBefore_ = bench::HeapCalls();
+        cutsBefore_ = slicer_ ? slicer_->cutsMade() : 0;
         start_ = Clock::now();
     }
     void AfterStep() override {
         const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
         const long calls = bench::HeapCalls() - heapBefore_;
+        if (slicer_ && slicer_->cutsMade() != cutsBefore_) MarkCut();
         if (recording) quietStacks.AddAll(frameStacks);
         recording = false;
         frames.push_back({micros, calls, cutThisFrame_});
@@ -122,6 +125,8 @@ public:
     }
 
 private:
+    const engine::SlicerSystem* slicer_;
+    std::uint64_t cutsBefore_ = 0;
     long heapBefore_ = 0;
     bool cutThisFrame_ = false;
     Clock::time_point start_;
@@ -155,7 +160,7 @@ Run RunLevel3(bool recordStacks) {
     app::PlaySession session(*save, settings);
     Run run;
     if (!session.ok() || !session.WaitForLevel()) return run;
-    FrameLog log;
+    FrameLog log(session.world().GetSystem<engine::SlicerSystem>());
     log.recordQuietStacks = recordStacks;
     game::Observer* hub = session.hub();
     std::vector<engine::Subscription> cuts;

@@ -30,8 +30,8 @@ class Sliceable : public Component {
     ENGINE_COMPONENT(Sliceable)
 public:
     MaterialRef cutFaceMaterial;  ///< material of the cap faces; null draws them with none
-    bool asynchronous =
-        false;                ///< cut on the worker thread; the pieces appear at the start of the next frame
+    /// Cut on the worker thread; the pieces appear at the start of the second frame after the request.
+    bool asynchronous = false;
     float capUvScale = 1.0f;  ///< cap texture repeats per unit
     int capSubmesh = -1;      ///< submesh of the caps once cut (−1: not cut yet)
 

@@ -67,7 +67,8 @@ void SlicerSystem::Slice(Sliceable& target, const SlicePlane& worldPlane, SliceC
     if (target.asynchronous) {
         if (!worker_) worker_ = std::make_unique<SliceWorker>();
         worker_->Submit(*mesh, local, options);
-        inFlight_.push_back({Handle<Sliceable>(target), std::move(onDone), worldPlane});
+        inFlight_.push_back(
+            {Handle<Sliceable>(target), std::move(onDone), worldPlane, frame_ + kFramesToLand});
         return;
     }
     const SliceOutcome outcome = slicer_.Slice(*mesh, local, negative_, positive_, options);
@@ -85,6 +86,7 @@ void SlicerSystem::Apply(Sliceable& target, const SlicePlane& worldPlane, SliceO
             target.capSubmesh >= 0 ? target.capSubmesh : int(negative.submeshes.size()) - 1;
         target.capSubmesh = capSubmesh;  // copied into both pieces
         result.sliced = true;
+        ++cutsMade_;
         SkinnedMeshRenderer* skinned = SkinnedOf(target);
         Transform* outsideSkeleton = skinned ? OutsideSkeleton(*skinned, target) : nullptr;
         result.negativeObject = &MakePiece(target, negative, worldPlane, false, outsideSkeleton);
@@ -141,8 +143,8 @@ GameObject& SlicerSystem::MakePiece(Sliceable& source, Mesh& piece, const SliceP
     return copy;
 }
 
-void SlicerSystem::LandEarlierCuts() {
-    while (!inFlight_.empty()) {
+void SlicerSystem::LandDueCuts() {
+    while (!inFlight_.empty() && inFlight_.front().landsInFrame <= frame_) {
         SliceWorker::Job* job = worker_->TakeFinished(/*wait=*/true);
         if (!job) return;
         InFlight done = std::move(inFlight_.front());
@@ -158,9 +160,10 @@ void SlicerSystem::LandEarlierCuts() {
 }
 
 void SlicerSystem::FrameStart() {
-    // Every cut asked for in an earlier frame lands now, however fast the
-    // worker was, so a level plays the same on every run.
-    if (worker_) LandEarlierCuts();
+    ++frame_;
+    // A cut lands in its frame however fast the worker was, so a level plays
+    // the same on every run.
+    if (worker_) LandDueCuts();
 }
 
 }  // namespace engine

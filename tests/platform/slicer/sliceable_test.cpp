@@ -110,9 +110,13 @@ TEST_F(CrateWorld, AsynchronousCutsLandWithinTwoFramesAndCallBackOnce) {
     crate.GetComponent<MeshFilter>()->SetOwnMesh(std::make_shared<Mesh>(MakeSphere(0.5f, 200, 100)));
     sliceable.Slice(SlicePlane::FromNormalAndPoint({0.2f, 1, 0}, {5, 0.1f, 0}), Record());
     EXPECT_EQ(results, 0);  // never in the frame of the request
+    world.StepFrames(1);
+    EXPECT_EQ(results, 0) << "the worker has the whole next frame";
     EXPECT_TRUE(crate.activeSelf());
-    world.StepFrames(2);
+    EXPECT_EQ(SlicerSystem::Of(world).cutsMade(), 0u);
+    world.StepFrames(1);
     EXPECT_EQ(results, 1);
+    EXPECT_EQ(SlicerSystem::Of(world).cutsMade(), 1u);
     EXPECT_TRUE(last.sliced);
     EXPECT_FALSE(crate.activeSelf());
     world.StepFrames(3);
