@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <string>
 
 #include "common/figures.h"
 #include "platform/physics/box_collider.h"
@@ -21,6 +22,11 @@ namespace {
 
 constexpr int kSteps = 150;  // three seconds: falling, piling up, settling
 constexpr float kDt = 0.02f;
+// Many short repetitions, randomly interleaved by the shared main: both
+// steps meet the same moments of a busy machine, and the median of each
+// leaves out the repetitions another process slowed down.
+constexpr double kRepetitionSeconds = 0.25;
+constexpr int kRepetitions = 31;
 
 /// Listens to contacts the way game components do, so delivery is measured too.
 class ContactCounter : public Component {
@@ -88,8 +94,11 @@ void BM_BareBulletStep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_OurStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareBulletStep)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kRepetitionSeconds)
+    ->Repetitions(kRepetitions);
+BENCHMARK(BM_OurStep)->Unit(benchmark::kMillisecond)->MinTime(kRepetitionSeconds)->Repetitions(kRepetitions);
 
 int main(int argc, char** argv) {
     {
@@ -97,8 +106,10 @@ int main(int argc, char** argv) {
         fmt::print("bodies in the scene: {}\n", probe.physics.BodyCount());
     }
     bench::Results results = bench::RunBenchmarks(argc, argv);
+    // Google Benchmark names a run by its settings.
+    const std::string settings = fmt::format("/min_time:{:.3f}/repeats:{}", kRepetitionSeconds, kRepetitions);
     bench::PrintFigure("physics_step_vs_bare_bullet",
-                       results.Ratio("BM_OurStep/min_time:2.000", "BM_BareBulletStep/min_time:2.000"),
+                       results.Ratio("BM_OurStep" + settings, "BM_BareBulletStep" + settings),
                        bench::Goal::AtMost, 1.05);
     return 0;
 }

@@ -27,6 +27,8 @@ struct PhysicsLink {
     PhysicsLink& operator=(const PhysicsLink&) { return *this; }
     Record* record = nullptr;
 };
+/// The collider's record in the physics world, or null while it has none.
+ColliderRecord* RecordOf(const Collider& collider);
 }  // namespace detail
 
 /// What the physics world builds a shape from; compared every step so that
@@ -62,6 +64,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend detail::ColliderRecord* detail::RecordOf(const Collider& collider);
     detail::PhysicsLink<detail::ColliderRecord> link_;
 };
 

@@ -28,20 +28,27 @@ RigidBody* RigidBodyInParent(const GameObject& object) {
     return nullptr;
 }
 
-void RefreshHierarchyFacts(BodyRecord& entry) {
-    const std::uint64_t version = entry.object->world().hierarchyVersion();
-    if (entry.factsVersion == version) return;
-    entry.factsVersion = version;
+void RecomputeHierarchyFacts(BodyRecord& entry) {
+    entry.factsVersion = entry.object->world().hierarchyVersion();
     auto heardOn = [](const GameObject& owner) {
         std::uint8_t callbacks = 0;
         for (const auto& component : owner.components()) callbacks |= component->contactInterest().callbacks;
         return callbacks;
     };
     entry.attachedBody = RigidBodyInParent(*entry.object);
-    entry.heard = heardOn(*entry.object);
+    entry.heard = 0;
+    entry.listeners = 0;
+    const auto& components = entry.object->components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const std::uint8_t callbacks = components[i]->contactInterest().callbacks;
+        entry.heard |= callbacks;
+        if (callbacks && i < kListenerBits) entry.listeners |= std::uint64_t(1) << i;
+    }
     if (entry.attachedBody && &entry.attachedBody->gameObject() != entry.object)
         entry.heard |= heardOn(entry.attachedBody->gameObject());
 }
+
+ColliderRecord* RecordOf(const Collider& collider) { return collider.link_.record; }
 
 }  // namespace detail
 

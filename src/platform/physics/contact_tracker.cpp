@@ -13,15 +13,47 @@ std::uint64_t KeyOf(const ColliderRecord& a, const ColliderRecord& b) {
     return (std::uint64_t(a.id) << 32) | b.id;
 }
 
+// A manifold lives as long as its pair of Bullet objects overlaps and always
+// stands for the same two colliders (a compound's children get manifolds of
+// their own, made anew when the compound changes). It remembers the slot of
+// its pair in two fields Bullet keeps for its users and never reads in a
+// step: the slot plus one, and the slot's generation (low bits) with the side
+// order, so finding the pair again costs no lookup.
+constexpr std::uint32_t kGenerationBits = 0x3fffffff;
+
+struct RememberedSlot {
+    std::uint32_t slot;
+    std::uint32_t generation;
+    bool swapped;
+};
+
+bool Remembers(const btPersistentManifold& manifold) { return manifold.m_companionIdA != 0; }
+
+RememberedSlot RecallSlot(const btPersistentManifold& manifold) {
+    const auto packed = std::uint32_t(manifold.m_companionIdB);
+    return {std::uint32_t(manifold.m_companionIdA) - 1, packed >> 1, (packed & 1) != 0};
+}
+
+void RememberSlot(btPersistentManifold& manifold, const RememberedSlot& remembered) {
+    manifold.m_companionIdA = int(remembered.slot + 1);
+    manifold.m_companionIdB =
+        int(((remembered.generation & kGenerationBits) << 1) | (remembered.swapped ? 1u : 0u));
+}
+
 bool Live(const Collider* collider) {
     return collider && collider->isActiveAndEnabled() && !collider->gameObject().isDestroying();
 }
 
 /// Every enabled component of `object` hears `call`; a throw is logged and the rest still hear it.
+/// Given the object's `entry`, components that override no contact callback,
+/// whose call would do nothing, are passed over without being looked at; a
+/// callback may add or remove components, so the list is asked again after each.
 template <class Call>
-void Broadcast(GameObject& object, const char* what, Call call) {
+void Broadcast(GameObject& object, BodyRecord* entry, const char* what, Call call) {
     const auto& components = object.components();
+    std::uint64_t listeners = entry ? ListenersOf(*entry) : ~std::uint64_t(0);
     for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i < kListenerBits && !((listeners >> i) & 1)) continue;
         Component* component = components[i].get();
         if (!component->isActiveAndEnabled()) continue;
         try {
@@ -31,6 +63,7 @@ void Broadcast(GameObject& object, const char* what, Call call) {
         } catch (...) {
             Log::Exception("unknown exception", what);
         }
+        if (entry) listeners = ListenersOf(*entry);
     }
 }
 
@@ -38,8 +71,9 @@ void Broadcast(GameObject& object, const char* what, Call call) {
 template <class Call>
 void BroadcastFor(Collider& collider, RigidBody* body, const char* what, Call call) {
     GameObject& own = collider.gameObject();
-    Broadcast(own, what, call);
-    if (body && &body->gameObject() != &own) Broadcast(body->gameObject(), what, call);
+    ColliderRecord* record = RecordOf(collider);
+    Broadcast(own, record ? record->entry : nullptr, what, call);
+    if (body && &body->gameObject() != &own) Broadcast(body->gameObject(), nullptr, what, call);
 }
 template <class Call>
 void BroadcastFor(Collider& collider, const char* what, Call call) {
@@ -92,6 +126,7 @@ std::uint32_t ContactTracker::SlotFor(ColliderRecord& a, ColliderRecord& b, std:
 void ContactTracker::Release(std::uint32_t slot) {
     // Its contacts stay readable until the next Collect, which alone reuses slots.
     pairs_[slot].a = pairs_[slot].b = nullptr;
+    ++pairs_[slot].generation;
     free_.push_back(slot);
 }
 
@@ -100,12 +135,31 @@ ContactTracker::Pair* ContactTracker::PairOf(ColliderRecord* a, ColliderRecord* 
     swapped = a->id > b->id;
     ColliderRecord& lower = swapped ? *b : *a;
     ColliderRecord& higher = swapped ? *a : *b;
-    Pair& pair = pairs_[SlotFor(lower, higher, KeyOf(lower, higher))];
+    return &StartOfStep(pairs_[SlotFor(lower, higher, KeyOf(lower, higher))]);
+}
+
+ContactTracker::Pair* ContactTracker::PairOf(btPersistentManifold& manifold, bool& swapped) {
+    if (Remembers(manifold)) {
+        const RememberedSlot remembered = RecallSlot(manifold);
+        if (remembered.slot < pairs_.size() && pairs_[remembered.slot].a &&
+            (pairs_[remembered.slot].generation & kGenerationBits) == remembered.generation) {
+            swapped = remembered.swapped;
+            return &StartOfStep(pairs_[remembered.slot]);
+        }
+    }
+    const btManifoldPoint& first = manifold.getContactPoint(0);
+    Pair* pair = PairOf(ResolveCollider(manifold.getBody0(), first.m_index0),
+                        ResolveCollider(manifold.getBody1(), first.m_index1), swapped);
+    if (pair) RememberSlot(manifold, {std::uint32_t(pair - pairs_.data()), pair->generation, swapped});
+    return pair;
+}
+
+ContactTracker::Pair& ContactTracker::StartOfStep(Pair& pair) {
     if (pair.seenStep != step_) {
         pair.seenStep = step_;
         pair.count = 0;
     }
-    return &pair;
+    return pair;
 }
 
 void ContactTracker::Collect(ContactDispatcher& dispatcher, float touchDistance) {
@@ -118,10 +172,8 @@ void ContactTracker::Collect(ContactDispatcher& dispatcher, float touchDistance)
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
         const int points = manifold->getNumContacts();
         if (points == 0) continue;
-        const btManifoldPoint& first = manifold->getContactPoint(0);
         bool swapped = false;
-        Pair* pair = PairOf(ResolveCollider(manifold->getBody0(), first.m_index0),
-                            ResolveCollider(manifold->getBody1(), first.m_index1), swapped);
+        Pair* pair = PairOf(*manifold, swapped);
         if (!pair) continue;
         for (int p = 0; p < points && pair->count < Collision::kMaxContacts; ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);

@@ -39,8 +39,9 @@ private:
         std::uint64_t key;
         ColliderRecord* a;  // lower id
         ColliderRecord* b;
-        std::uint32_t seenStep;  // last step with a manifold of this pair
-        int count;               // contacts found in that step
+        std::uint32_t seenStep;    // last step with a manifold of this pair
+        std::uint32_t generation;  // grows when the slot is released: manifolds that knew it find out
+        int count;                 // contacts found in that step
         std::array<RawContact, Collision::kMaxContacts> contacts;
     };
     struct Event {
@@ -52,6 +53,9 @@ private:
 
     /// The pair's slot, its contacts reset at its first manifold of the step; null for no pair.
     Pair* PairOf(ColliderRecord* a, ColliderRecord* b, bool& swapped);
+    /// The same for a manifold: the slot it remembers while that is still its pair.
+    Pair* PairOf(btPersistentManifold& manifold, bool& swapped);
+    Pair& StartOfStep(Pair& pair);
     std::uint32_t SlotFor(ColliderRecord& a, ColliderRecord& b, std::uint64_t key);
     void Release(std::uint32_t slot);
     void Queue(std::vector<Event>& into, Phase phase, std::uint32_t slot);

@@ -16,6 +16,7 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/world.h"
 
 namespace engine::detail {
 
@@ -28,18 +29,24 @@ struct BulletProxy {
     ColliderRecord* trigger = nullptr;  // set on a trigger's own object
 };
 
-struct ColliderRecord {
+// Records start on a cache line and put what every step reads of them first:
+// between two steps Bullet's own data pushes them out of the cache, and a
+// step reads each record once, so the loads it waits for are the lines it touches.
+struct alignas(64) ColliderRecord {
+    // Read by every step: NoticeEdits compares the collider with what was built,
+    // contact events name it by its handle.
     Collider* collider = nullptr;
-    Handle<Collider> handle;
-    std::uint32_t id = 0;  // order of enabling: stable order of queries and pairs
     BodyRecord* entry = nullptr;
-    ColliderShape built;
-    glm::vec3 builtScale{1.0f};
+    Handle<Collider> handle;
     bool builtTrigger = false;
     bool built_ = false;
     // Enabled on an active object. A record switched off is kept, with its
     // shape and Bullet objects, so switching it on again rebuilds nothing.
     bool live = true;
+    ColliderShape built;
+
+    std::uint32_t id = 0;  // order of enabling: stable order of queries and pairs
+    glm::vec3 builtScale{1.0f};
     std::unique_ptr<btCollisionShape> solidShape;  // a solid's own shape, in its object's body or compound
     // A trigger has an object of its own so it never pushes its body's shape.
     std::unique_ptr<btCollisionShape> triggerShape;
@@ -50,10 +57,34 @@ struct ColliderRecord {
 };
 
 /// The physics side of one object: its enabled body and its solid colliders.
-struct BodyRecord {
-    GameObject* object = nullptr;
-    std::uint32_t id = 0;
+struct alignas(64) BodyRecord {
+    // Read by every step's sync of a body, all in the first cache line.
+    Transform* transform = nullptr;  // its object's, which never changes
     RigidBody* body = nullptr;
+    std::unique_ptr<btRigidBody> rigid;
+    // The transform's pose stamp after our last write or read: a newer one means game code moved it.
+    std::uint64_t lastPoseStamp = 0;
+    glm::vec3 comOffset{0.0f};  // body frame origin in the object's frame (scaled units)
+    // Settings as last applied to Bullet.
+    float appliedMass = -1.0f;
+    float appliedDrag = -1.0f;
+    float appliedAngularDrag = -1.0f;
+    bool appliedKinematic = false;
+    bool appliedGravity = false;
+    bool appliedFreeze = false;
+    bool inWorld = false;
+
+    // Read by contact delivery, in the second line.
+    GameObject* object = nullptr;
+    // What its place in the hierarchy says (RefreshHierarchyFacts), worked out
+    // again only when the world's hierarchy version has moved on.
+    std::uint64_t factsVersion = 0;
+    RigidBody* attachedBody = nullptr;           // its own body or the nearest ancestor's, enabled or not
+    std::uint8_t heard = ContactInterest::kAll;  // callbacks overridden on its object or its body's object
+    // Bit i: component i of its own object overrides some contact callback.
+    std::uint64_t listeners = ~std::uint64_t(0);
+
+    std::uint32_t id = 0;
     // Without a body of its own: the enabled body of the nearest ancestor that
     // has one, found before each step so the pair filter never walks the hierarchy.
     RigidBody* ancestorBody = nullptr;
@@ -64,28 +95,13 @@ struct BodyRecord {
     std::vector<ColliderRecord*> children;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> emptyShape;
-    std::unique_ptr<btRigidBody> rigid;
     std::unique_ptr<btCollisionObject> fixed;  // solid colliders without a body of their own
     BulletProxy proxy;
-    glm::vec3 comOffset{0.0f};  // body frame origin in the object's frame (scaled units)
-    bool inWorld = false;
     bool dirty = true;
-    bool filterOn = true;  // some solid is live: its Bullet object takes part in pairs and queries
+    bool filterOn = true;      // some solid is live: its Bullet object takes part in pairs and queries
+    bool staticAwake = false;  // its static object is awake (PhysicsWorld::WakeStatic) ...
+    std::uint64_t awakeThroughStep = 0;  // ... at least for the step of this index
     int depth = 0;
-    // What its place in the hierarchy says (RefreshHierarchyFacts), worked out
-    // again only when the world's hierarchy version has moved on.
-    std::uint64_t factsVersion = 0;
-    std::uint8_t heard = ContactInterest::kAll;  // callbacks overridden on its object or its body's object
-    RigidBody* attachedBody = nullptr;           // its own body or the nearest ancestor's, enabled or not
-    // Settings as last applied to Bullet.
-    bool appliedKinematic = false;
-    float appliedMass = -1.0f;
-    bool appliedGravity = false;
-    float appliedDrag = -1.0f;
-    float appliedAngularDrag = -1.0f;
-    bool appliedFreeze = false;
-    // The transform's pose stamp after our last write or read: a newer one means game code moved it.
-    std::uint64_t lastPoseStamp = 0;
 
     btCollisionObject* solidObject() const { return rigid ? rigid.get() : fixed.get(); }
 };
@@ -130,8 +146,23 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::ve
 /// component on the way (the step asks this for static colliders and contacts).
 RigidBody* RigidBodyInParent(const GameObject& object);
 
-/// Brings the entry's hierarchy facts (`heard`, `attachedBody`) up to date.
-void RefreshHierarchyFacts(BodyRecord& entry);
+/// Components past this index of an object always count as listeners.
+constexpr std::size_t kListenerBits = 64;
+
+/// Works out the entry's hierarchy facts (`heard`, `listeners`, `attachedBody`) again.
+void RecomputeHierarchyFacts(BodyRecord& entry);
+
+/// Brings the entry's hierarchy facts up to date: contact delivery asks this
+/// several times per event, and the hierarchy rarely changes in between.
+inline void RefreshHierarchyFacts(BodyRecord& entry) {
+    if (entry.factsVersion != entry.object->world().hierarchyVersion()) RecomputeHierarchyFacts(entry);
+}
+
+/// Which components of the entry's own object may hear a contact callback (bit i: component i).
+inline std::uint64_t ListenersOf(BodyRecord& entry) {
+    RefreshHierarchyFacts(entry);
+    return entry.listeners;
+}
 
 /// The contact callbacks (ContactInterest bits) that a component of the entry's
 /// object, or of its body's object, overrides: whom contact delivery calls.

@@ -121,14 +121,26 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const GameObject*, BodyRecord*> entryOf;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints;
-    std::vector<BodyRecord*> bodyOrder;     // entries with a body, parents before children
-    std::vector<BodyRecord*> fixedEntries;  // entries with solids and no body
+    std::vector<BodyRecord*> bodyOrder;         // entries with a body, parents before children
+    std::vector<BodyRecord*> fixedEntries;      // entries with solids and no body
+    std::vector<ColliderRecord*> triggerOrder;  // colliders with a trigger object, in enabling order
+    bool triggersChanged = false;
+    // The dynamic bodies of this step, parents first, as SyncIn found them:
+    // SyncOut writes them back from here without reading their records again.
+    struct DynamicBody {
+        btRigidBody* rigid;
+        Transform* transform;
+        glm::vec3 comOffset;
+        BodyRecord* entry;
+    };
+    std::vector<DynamicBody> dynamicBodies;
     bool structureDirty = false;
     bool orderDirty = false;
     // Some joint is not made yet (new, released, or waiting for a body): Flush
     // looks at the joints only then.
     bool jointsPending = false;
     std::uint32_t nextId = 1;
+    std::uint64_t steps = 0;  // taken so far: the index of the coming one
 
     Impl(World& w, PhysicsSettings s) : world(w), settings(s) {
         std::fill(std::begin(layerMatrix), std::end(layerMatrix), kAllLayers);
@@ -138,6 +150,8 @@ struct PhysicsWorld::Impl {
         dynamics.setForceUpdateAllAabbs(false);
         contacts.Reserve(256);
         dispatcher.Reserve(256);
+        triggerOrder.reserve(64);
+        dynamicBodies.reserve(256);
     }
 
     ~Impl() {
@@ -151,6 +165,7 @@ struct PhysicsWorld::Impl {
         if (found != entryOf.end()) return *found->second;
         auto entry = std::make_unique<BodyRecord>();
         entry->object = &object;
+        entry->transform = &object.transform();
         entry->id = nextId++;
         entry->proxy.entry = entry.get();
         BodyRecord& ref = *entry;
@@ -177,6 +192,7 @@ struct PhysicsWorld::Impl {
 
     void RemoveTrigger(ColliderRecord& record) {
         if (record.triggerObject) {
+            triggersChanged = true;
             dynamics.removeCollisionObject(record.triggerObject.get());
             record.triggerObject.reset();
             record.triggerShape.reset();
@@ -279,6 +295,7 @@ struct PhysicsWorld::Impl {
             entry.rigid->setWorldTransform(frame);
             entry.rigid->setInterpolationWorldTransform(frame);
             entry.lastPoseStamp = object.transform().poseStamp();
+            SetTurningFriction(entry);
             ApplySettings(entry, true);
             dynamics.addRigidBody(entry.rigid.get(), GroupOf(entry), MaskOf(entry));
             entry.inWorld = true;
@@ -297,10 +314,27 @@ struct PhysicsWorld::Impl {
             entry.lastPoseStamp = object.transform().poseStamp();
             dynamics.addCollisionObject(entry.fixed.get(), GroupOf(entry), MaskOf(entry));
             entry.inWorld = true;
+            WakeStatic(entry);
         } else {
             entry.fixed.reset();
         }
         for (ColliderRecord* record : entry.triggers) RebuildTrigger(*record, scale);
+    }
+
+    /// A hull resting on one corner turns about the contact normal with only
+    /// angular drag to slow it: a sliced piece would spin like a top for many
+    /// seconds and keep the pieces it touches awake. A little spinning friction
+    /// lets it settle and sleep; Bullet applies spinning friction only along
+    /// with rolling friction, hence the slight rolling one.
+    static void SetTurningFriction(BodyRecord& entry) {
+        constexpr float kHullSpinningFriction = 0.04f;  // units: a lever arm for the normal force
+        constexpr float kHullRollingFriction = 0.002f;
+        const bool hull =
+            std::any_of(entry.solids.begin(), entry.solids.end(), [](const ColliderRecord* record) {
+                return record->built.kind == ColliderShape::Kind::ConvexMesh;
+            });
+        entry.rigid->setSpinningFriction(hull ? kHullSpinningFriction : 0.0f);
+        entry.rigid->setRollingFriction(hull ? kHullRollingFriction : 0.0f);
     }
 
     static bool ShapeStillFits(const ColliderRecord& record, glm::vec3 scale) {
@@ -356,7 +390,19 @@ struct PhysicsWorld::Impl {
     void RefreshCompound(BodyRecord& entry) {
         entry.compound->recalculateLocalAabb();
         if (entry.rigid) ApplySettings(entry, true);
+        if (entry.fixed) WakeStatic(entry);  // its pairs rebuild their children's contacts
         dynamics.updateSingleAabb(entry.solidObject());
+    }
+
+    /// Static colliders sleep, as Bullet's own static bodies do: a pair of one
+    /// and a sleeping body then costs no narrowphase test while neither moves
+    /// (a sliced piece at rest on the ground). One that moved, was built or
+    /// changed its pairs is awake for the coming step, so its pairs are worked
+    /// out again; SyncIn lets it sleep again after that step.
+    void WakeStatic(BodyRecord& entry) {
+        entry.fixed->forceActivationState(ACTIVE_TAG);
+        entry.staticAwake = true;
+        entry.awakeThroughStep = steps;
     }
 
     /// Switches a Bullet object in or out of pairs and queries, keeping its
@@ -433,6 +479,7 @@ struct PhysicsWorld::Impl {
         entry.filterOn = true;
         SettleActivation(entry);
         SwitchFilter(*entry.solidObject(), true);
+        if (entry.fixed) WakeStatic(entry);  // its new pairs are worked out at the coming step
     }
 
     /// A kinematic body without a live collider touches nothing and nothing
@@ -458,6 +505,7 @@ struct PhysicsWorld::Impl {
         record.triggerProxy.entry = record.entry;
         record.triggerProxy.trigger = &record;
         record.triggerObject = std::make_unique<btCollisionObject>();
+        triggersChanged = true;
         record.triggerObject->setUserPointer(&record.triggerProxy);
         record.triggerObject->setCollisionShape(record.triggerShape.get());
         // Kinematic and never asleep, so a trigger sees bodies that rest inside it.
@@ -619,14 +667,21 @@ struct PhysicsWorld::Impl {
             for (auto& entry : entries)
                 if (!entry->body && entry->fixed && entry->inWorld) fixedEntries.push_back(entry.get());
         }
+        if (triggersChanged) {
+            triggersChanged = false;
+            triggerOrder.clear();
+            for (auto& record : colliders)
+                if (record->triggerObject) triggerOrder.push_back(record.get());
+        }
         if (orderDirty) {
             orderDirty = false;
             bodyOrder.clear();
             for (auto& entry : entries) {
                 if (!entry->body) continue;
-                entry->depth = DepthOf(entry->object->transform());
+                entry->depth = DepthOf(*entry->transform);
                 bodyOrder.push_back(entry.get());
             }
+            dynamicBodies.reserve(bodyOrder.size());
             // Equal depths keep the order of creation (ids grow with it): the
             // order a stable sort gives, without its scratch buffer.
             std::sort(bodyOrder.begin(), bodyOrder.end(), [](const BodyRecord* x, const BodyRecord* y) {
@@ -645,10 +700,11 @@ struct PhysicsWorld::Impl {
     /// Edited collider fields (radius, trigger flag, scale) rebuild their object.
     void NoticeEdits() {
         for (auto& record : colliders) {
-            if (!record->built_ || !record->live || record->entry->dirty) continue;
-            if (record->collider->isTrigger != record->builtTrigger ||
-                !(record->collider->Shape() == record->built))
-                ChangeKind(*record);
+            if (!record->built_ || !record->live) continue;
+            const bool edited = record->collider->isTrigger != record->builtTrigger ||
+                                !(record->collider->Shape() == record->built);
+            // Its object is rebuilt anyway when it is dirty; asked last, as edits are rare.
+            if (edited && !record->entry->dirty) ChangeKind(*record);
         }
     }
 
@@ -670,10 +726,13 @@ struct PhysicsWorld::Impl {
         // The hierarchy and the bodies may have changed since the last step.
         for (auto& entry : entries)
             if (!entry->body) entry->ancestorBody = AncestorBodyOf(*entry);
+        dynamicBodies.clear();
         for (BodyRecord* entry : bodyOrder) {
             if (!entry->rigid || !entry->inWorld) continue;
             ApplySettings(*entry, false);
-            const Transform& t = entry->object->transform();
+            Transform& t = *entry->transform;
+            if (!entry->body->isKinematic)
+                dynamicBodies.push_back({entry->rigid.get(), &t, entry->comOffset, entry});
             const std::uint64_t stamp = t.poseStamp();
             if (stamp != entry->lastPoseStamp) {
                 // Kinematic bodies follow their transform; a dynamic one moved by game code
@@ -694,15 +753,21 @@ struct PhysicsWorld::Impl {
             }
         }
         for (BodyRecord* entry : fixedEntries) {
-            const std::uint64_t stamp = entry->object->transform().poseStamp();
-            if (stamp == entry->lastPoseStamp) continue;  // its box is still right
+            const std::uint64_t stamp = entry->transform->poseStamp();
+            if (stamp == entry->lastPoseStamp) {  // its box is still right
+                if (entry->staticAwake && entry->awakeThroughStep < steps) {
+                    entry->staticAwake = false;
+                    entry->fixed->forceActivationState(ISLAND_SLEEPING);
+                }
+                continue;
+            }
             entry->lastPoseStamp = stamp;
             entry->fixed->setWorldTransform(FrameOf(*entry));
             dynamics.updateSingleAabb(entry->fixed.get());
+            WakeStatic(*entry);
         }
-        for (auto& record : colliders) {
-            if (!record->triggerObject) continue;
-            const Transform& t = record->entry->object->transform();
+        for (ColliderRecord* record : triggerOrder) {
+            const Transform& t = *record->entry->transform;
             const std::uint64_t stamp = t.poseStamp();
             if (stamp == record->triggerPoseStamp) continue;
             record->triggerPoseStamp = stamp;
@@ -714,15 +779,13 @@ struct PhysicsWorld::Impl {
 
     void SyncOut() {
         // Parents first: writing a parent moves its children, whose own bodies are written after.
-        for (BodyRecord* entry : bodyOrder) {
-            if (!entry->rigid || !entry->inWorld || entry->body->isKinematic || !entry->rigid->isActive())
-                continue;
-            const btTransform& frame = entry->rigid->getWorldTransform();
+        for (const DynamicBody& body : dynamicBodies) {
+            if (!body.rigid->isActive()) continue;
+            const btTransform& frame = body.rigid->getWorldTransform();
             glm::quat rotation = ToGlm(frame.getRotation());
-            glm::vec3 position = ToGlm(frame.getOrigin()) - rotation * entry->comOffset;
-            Transform& t = entry->object->transform();
-            t.SetPositionAndRotation(position, rotation);
-            entry->lastPoseStamp = t.poseStamp();
+            glm::vec3 position = ToGlm(frame.getOrigin()) - rotation * body.comOffset;
+            body.transform->SetPositionAndRotation(position, rotation);
+            body.entry->lastPoseStamp = body.transform->poseStamp();
         }
     }
 };
@@ -792,6 +855,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     impl_->Flush();
     impl_->SyncIn();
     impl_->dynamics.stepSimulation(dt, 0, dt);
+    ++impl_->steps;
     impl_->SyncOut();
 }
 

@@ -58,10 +58,11 @@ public:
 private:
     friend class PhysicsWorld;
     detail::PhysicsLink<detail::BodyRecord> link_;
+    // Read by every physics step with the settings above, so kept next to them.
+    glm::vec3 pendingForce_{0.0f};  // newtons
     // Held until the body exists in the physics world.
     glm::vec3 pendingVelocity_{0.0f};
     glm::vec3 pendingAngularVelocity_{0.0f};
-    glm::vec3 pendingForce_{0.0f};    // newtons
     glm::vec3 pendingImpulse_{0.0f};  // newton-seconds
 };
 

@@ -142,6 +142,21 @@ TEST_F(BodyFixture, ConvexMeshPieceFallsAndRestsOnItsHull) {
     EXPECT_NEAR(piece.transform().position().y, 0.2f, 0.05f);
 }
 
+TEST_F(BodyFixture, HullSpinningInPlaceOnTheGroundSettlesAndSleeps) {
+    // A round hull rests on one corner: nothing but angular drag would
+    // slow a spin about the contact normal, and a spinning piece never sleeps.
+    Ground();
+    GameObject& piece = world.CreateObject("Piece");
+    piece.transform().SetPosition({0, 0.45f, 0});
+    piece.AddComponent<MeshCollider>().sharedMesh = std::make_shared<Mesh>(MakeSphere(0.4f, 10, 5));
+    auto& body = piece.AddComponent<RigidBody>();
+    world.StepSeconds(1.0);
+    body.SetAngularVelocity({0, 3, 0});
+    world.StepSeconds(6.0);
+    EXPECT_TRUE(body.IsSleeping()) << "still turning at " << glm::length(body.angularVelocity()) << " rad/s";
+    EXPECT_NEAR(piece.transform().position().x, 0.0f, 0.1f) << "it turned in place, it did not roll away";
+}
+
 TEST_F(BodyFixture, EditedColliderFieldsTakeEffectAtTheNextStep) {
     Ground();
     GameObject& ball = world.CreateObject("Ball");

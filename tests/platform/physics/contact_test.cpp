@@ -198,6 +198,56 @@ TEST_F(PhysicsFixture, FallingBallEntersTheGroundOnceWithAnUpwardNormal) {
     EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.05f) << "rests on the ground";
 }
 
+TEST_F(PhysicsFixture, BodyAsleepOnAStaticColliderStaysInContactUntilThatColliderChanges) {
+    // A sleeping body and a static collider that does not move cost no
+    // narrowphase test; the pair keeps its contacts. Moving or rebuilding the
+    // collider has its pair worked out again at the next step.
+    struct Case {
+        const char* change;
+        void (*apply)(GameObject& ground);
+        bool ends;
+    };
+    const Case cases[] = {
+        {"moved away",
+         [](GameObject& ground) {
+             ground.transform().SetPosition({0, -3, 0});
+         },
+         true},
+        {"grown in place",
+         [](GameObject& ground) {
+             ground.GetComponent<BoxCollider>()->size = {12, 1, 12};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        World caseWorld;
+        caseWorld.AddSystem<PhysicsWorld>(caseWorld);
+        GameObject& ground = caseWorld.CreateObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<BoxCollider>().size = {10, 1, 10};
+        GameObject& ball = caseWorld.CreateObject("Ball");
+        ball.transform().SetPosition({0, 0.5f, 0});
+        ball.AddComponent<SphereCollider>().radius = 0.25f;
+        auto& body = ball.AddComponent<RigidBody>();
+        auto& log = ball.AddComponent<ContactLog>();
+        caseWorld.StepSeconds(4.0);
+        ASSERT_TRUE(body.IsSleeping());
+        const int staysAsleep = log.Count("CollisionStay");
+        caseWorld.StepSeconds(0.2);
+        EXPECT_GT(log.Count("CollisionStay"), staysAsleep) << "a sleeping body still touches the ground";
+
+        c.apply(ground);
+        const int staysBefore = log.Count("CollisionStay");
+        caseWorld.StepSeconds(0.2);
+        EXPECT_EQ(log.Count("CollisionExit"), c.ends ? 1 : 0);
+        EXPECT_EQ(log.Count("CollisionEnter"), 1) << "the pair never started again";
+        if (!c.ends) {
+            EXPECT_GT(log.Count("CollisionStay"), staysBefore);
+        }
+    }
+}
+
 TEST_F(PhysicsFixture, IgnoredLayerPairsPassThroughEachOther) {
     physics.IgnoreLayerCollision(3, 8);
     GameObject& ground = Box("Ground", {0, -0.5f, 0}, {10, 1, 10}, false);
