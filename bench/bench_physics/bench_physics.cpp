@@ -5,8 +5,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/figures.h"
 #include "platform/physics/box_collider.h"
@@ -64,15 +66,49 @@ struct Scene100 {
     }
 };
 
+void StepOurs(Scene100& scene) {
+    scene.physics.PhysicsStep(kDt);
+    scene.physics.AfterPhysicsStep();
+}
+
+/// Our static colliders sleep from the second step on, as Bullet's own static
+/// bodies do from the start; the bare step sends them to sleep at the same
+/// step, so both simulate the very same motion (main checks that).
+void StepBare(btDiscreteDynamicsWorld& bullet, int step) {
+    if (step == 1) {
+        for (int i = 0; i < bullet.getNumCollisionObjects(); ++i) {
+            btCollisionObject* object = bullet.getCollisionObjectArray()[i];
+            if (object->isStaticObject()) object->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+    bullet.stepSimulation(kDt, 0, kDt);
+}
+
+/// Where every Bullet object stands: equal after both steps when they simulated the same motion.
+std::vector<btTransform> Poses(btDiscreteDynamicsWorld& bullet) {
+    std::vector<btTransform> poses;
+    for (int i = 0; i < bullet.getNumCollisionObjects(); ++i)
+        poses.push_back(bullet.getCollisionObjectArray()[i]->getWorldTransform());
+    return poses;
+}
+
+bool BothStepsSimulateTheSameMotion() {
+    Scene100 ours, bare;
+    for (int i = 0; i < kSteps; ++i) {
+        StepOurs(ours);
+        StepBare(bare.physics.bulletWorld(), i);
+    }
+    const std::vector<btTransform> a = Poses(ours.physics.bulletWorld());
+    const std::vector<btTransform> b = Poses(bare.physics.bulletWorld());
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(btTransform)) == 0;
+}
+
 void BM_OurStep(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene100>();
         state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) {
-            scene->physics.PhysicsStep(kDt);
-            scene->physics.AfterPhysicsStep();
-        }
+        for (int i = 0; i < kSteps; ++i) StepOurs(*scene);
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
@@ -85,7 +121,7 @@ void BM_BareBulletStep(benchmark::State& state) {
         auto scene = std::make_unique<Scene100>();
         btDiscreteDynamicsWorld& bullet = scene->physics.bulletWorld();
         state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) bullet.stepSimulation(kDt, 0, kDt);
+        for (int i = 0; i < kSteps; ++i) StepBare(bullet, i);
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
@@ -105,6 +141,7 @@ int main(int argc, char** argv) {
         Scene100 probe;
         fmt::print("bodies in the scene: {}\n", probe.physics.BodyCount());
     }
+    fmt::print("both steps simulate the same motion: {}\n", BothStepsSimulateTheSameMotion() ? "yes" : "NO");
     bench::Results results = bench::RunBenchmarks(argc, argv);
     // Google Benchmark names a run by its settings.
     const std::string settings = fmt::format("/min_time:{:.3f}/repeats:{}", kRepetitionSeconds, kRepetitions);
