@@ -110,9 +110,7 @@ inline Float4 Lerp(Float4 a, Float4 b, Float4 t) { return a * (Splat(1.0f) - t) 
         const Transposed n0 = Gather(in.normals, from), n1 = Gather(in.normals, to);
         const Transposed n = {Lerp(n0.x, n1.x, t), Lerp(n0.y, n1.y, t), Lerp(n0.z, n1.z, t)};
         const Float4 length2 = n.x * n.x + n.y * n.y + n.z * n.z;
-        Float4 length = length2;
-        for (int j = 0; j < 4; ++j) length[j] = std::sqrt(length2[j]);
-        const Float4 scale = Splat(1.0f) / length;
+        const Float4 scale = Splat(1.0f) / Sqrt(length2);
         // Normals that cancel out keep the lower end's.
         const Int4 unit = length2 > Splat(1e-24f);
         Put({unit ? n.x * scale : n0.x, unit ? n.y * scale : n0.y, unit ? n.z * scale : n0.z}, count,

@@ -4,6 +4,7 @@
 // any target. Loads and stores go through memcpy: the slicer reads positions
 // as a flat list of floats, at any alignment.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -30,6 +31,17 @@ inline Float4 Load(const float* at) {
 }
 
 inline void Store(float* at, Float4 v) { std::memcpy(at, &v, sizeof v); }
+
+/// Lane by lane, rounded as std::sqrt rounds: one instruction where the
+/// target has it, where four calls cost four times its throughput.
+inline Float4 Sqrt(Float4 v) {
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    for (int j = 0; j < 4; ++j) v[j] = std::sqrt(v[j]);
+    return v;
+#endif
+}
 
 inline Float4 Min(Float4 a, Float4 b) { return a < b ? a : b; }
 inline Float4 Max(Float4 a, Float4 b) { return a < b ? b : a; }

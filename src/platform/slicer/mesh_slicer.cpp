@@ -105,11 +105,24 @@ BoneWeights MixWeights(const BoneWeights* weights, const EdgeCut& cut) {
 }
 
 /// The crossing edges met so far at one source vertex below the plane: the
-/// first of their points, the rest linked through `pointNextAtVertex`. Valid
+/// first of their points, the rest linked through their `PointEdge`. Valid
 /// only when `stamp` is the current cut's, so the table is never cleared.
 struct VertexEdges {
     std::uint32_t stamp = 0;
     std::uint32_t first = kNone;
+};
+
+/// A point's edge, for the search among those of the same lower vertex: the
+/// edge's vertex above the plane and the next point of that lower vertex.
+struct PointEdge {
+    std::uint32_t above;
+    std::uint32_t nextAtVertex;
+};
+
+/// A point's vertex in each piece, side by side: the split loop writes and
+/// reads both through one address.
+struct PieceVertices {
+    std::uint32_t in[2];
 };
 
 /// A triangle's three source vertices.
@@ -125,17 +138,16 @@ constexpr std::uint8_t kHasIn = 1, kWelded = 2, kVisited = 4;
 /// after: reached through the cut, every store of an index could have changed
 /// a count or a table's address, so each would be read again.
 struct SectionCursor {
-    VertexEdges* vertexEdges;   // per source vertex
-    std::uint32_t stamp;        // this cut's, for `vertexEdges`
-    std::uint32_t* pointOther;  // per point: its edge's vertex above the plane
-    std::uint32_t* pointNextAtVertex;
-    EdgeCut* splitCuts;             // per split vertex: its edge, from below to above
-    std::uint32_t* splitPoint;      // per split vertex: its point
-    std::uint32_t* pointVertex[2];  // per point: its vertex in each piece
-    std::uint32_t* next;            // per point: the next round the negative piece's section
-    std::uint8_t* flags;            // per point
-    std::uint32_t sideCount[2];     // source vertices in each piece: split vertices follow them
-    std::uint32_t* out[2];          // where each piece's current submesh list is up to
+    VertexEdges* vertexEdges;      // per source vertex
+    std::uint32_t stamp;           // this cut's, for `vertexEdges`
+    PointEdge* pointEdges;         // per point on an edge
+    EdgeCut* splitCuts;            // per split vertex: its edge, from below to above
+    std::uint32_t* splitPoint;     // per split vertex: its point
+    PieceVertices* pointVertices;  // per point
+    std::uint32_t* next;           // per point: the next round the negative piece's section
+    std::uint8_t* flags;           // per point
+    std::uint32_t sideCount[2];    // source vertices in each piece: split vertices follow them
+    std::uint32_t* out[2];         // where each piece's current submesh list is up to
     std::uint32_t points;
     std::uint32_t splits;
     bool fault;  // the section does not chain point to point
@@ -147,19 +159,17 @@ struct SectionCursor {
     std::uint32_t EdgePoint(std::uint32_t below, std::uint32_t above) {
         VertexEdges& edges = vertexEdges[below];
         if (edges.stamp != stamp) edges = {stamp, kNone};
-        for (std::uint32_t id = edges.first; id != kNone; id = pointNextAtVertex[id])
-            if (pointOther[id] == above) return id;
+        for (std::uint32_t id = edges.first; id != kNone; id = pointEdges[id].nextAtVertex)
+            if (pointEdges[id].above == above) return id;
         const std::uint32_t split = splits++;
         const std::uint32_t id = points++;
         splitCuts[split] = {below, above, 0.0f};
         splitPoint[split] = id;
-        pointOther[id] = above;
-        pointNextAtVertex[id] = edges.first;
+        pointEdges[id] = {above, edges.first};
         edges.first = id;
         next[id] = kNone;
         flags[id] = 0;
-        pointVertex[0][id] = sideCount[0] + split;
-        pointVertex[1][id] = sideCount[1] + split;
+        pointVertices[id] = {{sideCount[0] + split, sideCount[1] + split}};
         return id;
     }
 
@@ -204,21 +214,18 @@ struct MeshSlicer::Buffers {
     std::vector<BoneWeights> pointWeights;
 
     // Direct path: points found through the crossing edges' lower vertex, chained by `next`.
-    std::vector<VertexEdges> vertexEdges;          // per source vertex
-    std::uint32_t stamp = 0;                       // this cut's, for `vertexEdges`
-    std::vector<std::uint32_t> pointOther;         // a point's edge: its vertex above the plane
-    std::vector<std::uint32_t> pointNextAtVertex;  // the next point of the same lower vertex
-    std::vector<std::uint32_t> pointVertex[2];     // a point's vertex in each piece
-    std::vector<std::uint32_t> touching;           // straddling triangles with a corner on the plane
-    std::vector<std::uint32_t> next;               // the next point round the negative piece's section
+    std::vector<VertexEdges> vertexEdges;  // per source vertex
+    std::uint32_t stamp = 0;               // this cut's, for `vertexEdges`
+    std::vector<PointEdge> pointEdges;
+    std::vector<PieceVertices> pointVertices;
+    std::vector<std::uint32_t> touching;  // straddling triangles with a corner on the plane
+    std::vector<std::uint32_t> next;      // the next point round the negative piece's section
     std::vector<std::uint8_t> pointFlags;
     std::vector<std::uint32_t> chainStarts, chainEnds;  // points with no way in, with no way on
     // The vertices on crossing edges, alike in both pieces, which take them as one block.
+    // They are interpolated straight into the negative piece, which the positive copies.
     std::vector<EdgeCut> splitCuts;         // their edges, from below to above, and where they cross
     std::vector<std::uint32_t> splitPoint;  // a split vertex's point of the section
-    std::vector<glm::vec3> splitPositions, splitNormals;
-    std::vector<glm::vec2> splitUv;
-    std::vector<BoneWeights> splitWeights;
 
     // General path: points welded by position, loops built from segments.
     detail::FlatTable<std::uint64_t, EdgeSplit, EdgeHash> edges;
@@ -297,13 +304,24 @@ public:
         CopyBlock(source_.boneWeights, mesh_.boneWeights, begin, end, to);
     }
 
-    /// Copies the vertices on crossing edges to this piece from vertex `to` on.
-    void CopySplits(std::size_t count, std::size_t to, detail::PositionBounds& bounds) {
-        const MeshSlicer::Buffers& b = buffers_;
-        bounds.Copy(b.splitPositions.data(), count, mesh_.vertices.data() + to);
-        if (source_.HasNormals()) std::copy_n(b.splitNormals.data(), count, mesh_.normals.data() + to);
-        if (source_.HasUv()) std::copy_n(b.splitUv.data(), count, mesh_.uv.data() + to);
-        if (source_.IsSkinned()) std::copy_n(b.splitWeights.data(), count, mesh_.boneWeights.data() + to);
+    /// The piece's positions, normals and texture coordinates from vertex `at` on (which exist;
+    /// null where the source lacks the attribute).
+    detail::CutVertexStreams StreamsAt(std::size_t at) {
+        return {mesh_.vertices.data() + at, source_.HasNormals() ? mesh_.normals.data() + at : nullptr,
+                source_.HasUv() ? mesh_.uv.data() + at : nullptr};
+    }
+    BoneWeights* WeightsAt(std::size_t at) { return mesh_.boneWeights.data() + at; }
+
+    /// Copies vertices [from, from + count) of `other`, a piece of the same
+    /// source, to this piece from vertex `to` on (which exist), widening `bounds` over them.
+    void CopyVertices(const PieceWriter& other, std::size_t from, std::size_t count, std::size_t to,
+                      detail::PositionBounds& bounds) {
+        const Mesh& in = other.mesh_;
+        bounds.Copy(in.vertices.data() + from, count, mesh_.vertices.data() + to);
+        if (source_.HasNormals()) std::copy_n(in.normals.data() + from, count, mesh_.normals.data() + to);
+        if (source_.HasUv()) std::copy_n(in.uv.data() + from, count, mesh_.uv.data() + to);
+        if (source_.IsSkinned())
+            std::copy_n(in.boneWeights.data() + from, count, mesh_.boneWeights.data() + to);
     }
 
     /// Widens the bounds over the vertices from `from` on.
@@ -748,21 +766,20 @@ private:
         // and at most two triangles to each piece.
         const std::size_t maxPoints = total * 3 + 1;
         GrowPoints(maxPoints);
-        GrowTo(b_.pointOther, maxPoints);
-        GrowTo(b_.pointNextAtVertex, maxPoints);
+        GrowTo(b_.pointEdges, maxPoints);
+        GrowTo(b_.pointVertices, maxPoints);
         GrowTo(b_.next, maxPoints);
         GrowTo(b_.pointFlags, maxPoints);
-        for (auto& vertices : b_.pointVertex) GrowTo(vertices, maxPoints);
-        GrowSplits(2 * total);
+        GrowTo(b_.splitCuts, 2 * total);
+        GrowTo(b_.splitPoint, 2 * total);
         GrowTo(b_.touching, total);
         NextStamp();
         cursor_ = {b_.vertexEdges.data(),
                    b_.stamp,
-                   b_.pointOther.data(),
-                   b_.pointNextAtVertex.data(),
+                   b_.pointEdges.data(),
                    b_.splitCuts.data(),
                    b_.splitPoint.data(),
-                   {b_.pointVertex[0].data(), b_.pointVertex[1].data()},
+                   b_.pointVertices.data(),
                    b_.next.data(),
                    b_.pointFlags.data(),
                    {sideCount_[0], sideCount_[1]},
@@ -790,6 +807,8 @@ private:
         pointCount_ = cursor_.points;
         splitCount_ = cursor_.splits;
         if (cursor_.fault) return false;
+        // Room for the split vertices, and for a fan cap, which takes each point once at most.
+        pieces_[0].ResizeVertices(std::size_t(sideCount_[0]) + splitCount_ + pointCount_);
         InterpolateSplits();
         return WeldChainEnds() && ChainLoops();
     }
@@ -797,15 +816,6 @@ private:
     void GrowPoints(std::size_t count) {
         GrowTo(b_.pointPositions, count);
         if (source_.IsSkinned()) GrowTo(b_.pointWeights, count);
-    }
-
-    void GrowSplits(std::size_t count) {
-        GrowTo(b_.splitCuts, count);
-        GrowTo(b_.splitPoint, count);
-        GrowTo(b_.splitPositions, count);
-        if (source_.HasNormals()) GrowTo(b_.splitNormals, count);
-        if (source_.HasUv()) GrowTo(b_.splitUv, count);
-        if (source_.IsSkinned()) GrowTo(b_.splitWeights, count);
     }
 
     /// Moves on to a stamp no entry of `vertexEdges` holds yet.
@@ -870,10 +880,12 @@ private:
             // Edges are named from their end below the plane: a's, or the other's when a is above.
             const std::uint32_t p = lone ? cursor.EdgePoint(b, a) : cursor.EdgePoint(a, b);
             const std::uint32_t q = lone ? cursor.EdgePoint(c, a) : cursor.EdgePoint(a, c);
-            const std::uint32_t rp = cursor.pointVertex[rest][p];
-            cursor.Emit(lone, remap[a], cursor.pointVertex[lone][p], cursor.pointVertex[lone][q]);
+            const PieceVertices& vp = cursor.pointVertices[p];
+            const PieceVertices& vq = cursor.pointVertices[q];
+            const std::uint32_t rp = vp.in[rest];
+            cursor.Emit(lone, remap[a], vp.in[lone], vq.in[lone]);
             cursor.Emit(rest, rp, remap[b], remap[c]);
-            cursor.Emit(rest, rp, remap[c], cursor.pointVertex[rest][q]);
+            cursor.Emit(rest, rp, remap[c], vq.in[rest]);
             // The negative piece's section runs p → q when a is below.
             cursor.Link(lone ? q : p, lone ? p : q);
         }
@@ -904,8 +916,8 @@ private:
         // b and c apart: two triangles meeting at p on bc.
         const std::uint32_t p = pb == 0 ? cursor_.EdgePoint(b, c) : cursor_.EdgePoint(c, b);
         const std::uint32_t pa = VertexPoint(a);
-        cursor_.Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), b_.pointVertex[pb][p]);
-        cursor_.Emit(pc, pieces_[pc].Vertex(a), b_.pointVertex[pc][p], pieces_[pc].Vertex(c));
+        cursor_.Emit(pb, pieces_[pb].Vertex(a), pieces_[pb].Vertex(b), b_.pointVertices[p].in[pb]);
+        cursor_.Emit(pc, pieces_[pc].Vertex(a), b_.pointVertices[p].in[pc], pieces_[pc].Vertex(c));
         if (pb == 0) {
             cursor_.Link(p, pa);
         } else {
@@ -922,25 +934,24 @@ private:
     }
 
     /// Fills in the vertices on crossing edges (all cut from their end below
-    /// the plane, so the edges of a seam agree) and the section's points there.
+    /// the plane, so the edges of a seam agree), in the negative piece, and
+    /// the section's points there.
     void InterpolateSplits() {
         const std::uint32_t count = splitCount_;
         EdgeCut* cuts = b_.splitCuts.data();
         const detail::VertexStreams in{source_.vertices.data(),
                                        source_.HasNormals() ? source_.normals.data() : nullptr,
                                        source_.HasUv() ? source_.uv.data() : nullptr};
-        const detail::CutVertexStreams out{b_.splitPositions.data(),
-                                           source_.HasNormals() ? b_.splitNormals.data() : nullptr,
-                                           source_.HasUv() ? b_.splitUv.data() : nullptr};
+        const detail::CutVertexStreams out = pieces_[0].StreamsAt(sideCount_[0]);
         detail::CutEdges(cuts, count, in, plane_.normal, plane_.distance, out);
         const std::uint32_t* __restrict points = b_.splitPoint.data();
-        const glm::vec3* __restrict positions = b_.splitPositions.data();
+        const glm::vec3* __restrict positions = out.positions;
         glm::vec3* __restrict pointPositions = b_.pointPositions.data();
         for (std::uint32_t k = 0; k < count; ++k) pointPositions[points[k]] = positions[k];
         if (source_.IsSkinned()) {
+            BoneWeights* weights = pieces_[0].WeightsAt(sideCount_[0]);
             for (std::uint32_t k = 0; k < count; ++k)
-                b_.splitWeights[k] = b_.pointWeights[points[k]] =
-                    MixWeights(source_.boneWeights.data(), cuts[k]);
+                weights[k] = b_.pointWeights[points[k]] = MixWeights(source_.boneWeights.data(), cuts[k]);
         }
     }
 
@@ -953,7 +964,7 @@ private:
         if (source_.IsSkinned()) b_.pointWeights[id] = source_.boneWeights[i];
         b_.next[id] = kNone;
         b_.pointFlags[id] = 0;
-        for (int p = 0; p < 2; ++p) b_.pointVertex[p][id] = vertex.vertex[p];
+        b_.pointVertices[id] = {{vertex.vertex[0], vertex.vertex[1]}};
         vertex.point = id;
         return id;
     }
@@ -1000,33 +1011,44 @@ private:
     }
 
     /// Walks the chains into loops in `loopIndices` / `loopStarts` (in the
-    /// negative piece's winding); false when a walk runs off.
+    /// negative piece's winding); false when a walk runs off. Each point joins
+    /// one loop at most, so the list is sized once and written through a
+    /// pointer: each step of the walk waits on a load already, and a push per
+    /// point added a capacity test and a store of the list's end to it.
     bool ChainLoops() {
-        b_.loopIndices.clear();
+        b_.loopIndices.resize(pointCount_);
         b_.loopStarts.clear();
         b_.loopStarts.push_back(0);
-        for (std::uint32_t id = 0; id < pointCount_; ++id) {
-            if (b_.pointFlags[id] & (kWelded | kVisited)) continue;
-            const auto loopBegin = std::uint32_t(b_.loopIndices.size());
+        std::uint32_t* loop = b_.loopIndices.data();
+        std::uint8_t* flags = b_.pointFlags.data();
+        const std::uint32_t* next = b_.next.data();
+        std::size_t size = 0;
+        bool closed = true;
+        for (std::uint32_t id = 0; id < pointCount_ && closed; ++id) {
+            if (flags[id] & (kWelded | kVisited)) continue;
+            const std::size_t loopBegin = size;
             std::uint32_t at = id;
             do {
-                if (at == kNone || (b_.pointFlags[at] & (kWelded | kVisited))) return false;
-                b_.pointFlags[at] |= kVisited;
-                b_.loopIndices.push_back(at);
-                at = b_.next[at];
+                closed = at != kNone && !(flags[at] & (kWelded | kVisited));
+                if (!closed) break;
+                flags[at] |= kVisited;
+                loop[size++] = at;
+                at = next[at];
             } while (at != id);
-            if (b_.loopIndices.size() - loopBegin < 3) {
-                b_.loopIndices.resize(loopBegin);
+            if (size - loopBegin < 3) {
+                size = loopBegin;
             } else {
-                b_.loopStarts.push_back(std::uint32_t(b_.loopIndices.size()));
+                b_.loopStarts.push_back(std::uint32_t(size));
             }
         }
-        return true;
+        b_.loopIndices.resize(size);
+        return closed;
     }
 
     /// Plans the cap from the negative piece's loops (the positive piece gets
     /// the same triangles turned over), then writes each piece's vertices
-    /// once: its own, the split ones, the fan's.
+    /// once: its own, the split ones (the negative piece has them already),
+    /// the fan's.
     std::size_t FinishDirect(glm::vec3 u, glm::vec3 v, SliceStats& stats) {
         const std::size_t loops = b_.loopStarts.size() - 1;
         const CapPlan plan = PlanCap(loops);
@@ -1037,7 +1059,11 @@ private:
             const std::size_t base = sideCount_[p] + splitCount_;
             piece.ResizeVertices(base + (plan.fan ? b_.loopIndices.size() : 0));
             detail::PositionBounds bounds = CopySideVertices(p);
-            piece.CopySplits(splitCount_, sideCount_[p], bounds);
+            if (p == 0) {
+                bounds.Cover(piece.mesh().vertices.data() + sideCount_[0], splitCount_);
+            } else {
+                piece.CopyVertices(pieces_[0], sideCount_[0], splitCount_, sideCount_[1], bounds);
+            }
             piece.mesh().bounds = bounds.Result();
             // The negative piece lies below the plane, so its cap faces along the normal.
             const glm::vec3 outward = p == 0 ? normal : -normal;
@@ -1426,7 +1452,7 @@ void MeshSlicer::Reserve(std::size_t vertices, std::size_t triangles) {
     b.edges.Clear(section);
     b.pointsByPosition.Clear(section);
     b.pointPositions.reserve(section);
-    b.splitPositions.reserve(section);
+    b.splitCuts.reserve(section);
     for (auto& segments : b.segments) segments.reserve(section);
 }
 

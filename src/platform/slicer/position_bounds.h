@@ -1,5 +1,6 @@
 #pragma once
-// Copying positions and bounding them in the same pass. Positions are taken
+// Copying positions and bounding them in the same pass (or bounding positions
+// already in place, which a cut wrote straight into a piece). Positions are taken
 // as one flat list of floats, four points (twelve floats, three vectors) to a
 // step, so each step is three loads, three stores and six min/max in vector
 // registers; the lanes are folded into a box only when the result is asked for.
@@ -21,29 +22,12 @@ public:
     }
 
     /// Copies `count` positions from `from` to `to` and widens the bounds over them.
-    void Copy(const glm::vec3* from, std::size_t count, glm::vec3* to) {
-        const float* in = Floats(from);
-        float* out = Floats(to);
-        // Locals, not members: the stores through `out` could otherwise alias them.
-        Float4 low0 = low_[0], low1 = low_[1], low2 = low_[2];
-        Float4 high0 = high_[0], high1 = high_[1], high2 = high_[2];
-        std::size_t k = 0;
-        for (; k + 4 <= count; k += 4, in += 12, out += 12) {
-            const Float4 a = Load(in), b = Load(in + 4), c = Load(in + 8);
-            Store(out, a), Store(out + 4, b), Store(out + 8, c);
-            low0 = Min(low0, a), low1 = Min(low1, b), low2 = Min(low2, c);
-            high0 = Max(high0, a), high1 = Max(high1, b), high2 = Max(high2, c);
-        }
-        low_[0] = low0, low_[1] = low1, low_[2] = low2;
-        high_[0] = high0, high_[1] = high1, high_[2] = high2;
-        for (; k < count; ++k) {
-            to[k] = from[k];
-            tailLow_ = glm::min(tailLow_, from[k]);
-            tailHigh_ = glm::max(tailHigh_, from[k]);
-        }
-    }
+    void Copy(const glm::vec3* from, std::size_t count, glm::vec3* to) { Pass<true>(from, count, to); }
 
-    /// The box over everything copied (min above max when nothing was).
+    /// Widens the bounds over `count` positions at `points`, which stay where they are.
+    void Cover(const glm::vec3* points, std::size_t count) { Pass<false>(points, count, nullptr); }
+
+    /// The box over everything copied or covered (min above max when nothing was).
     Bounds Result() const {
         Bounds box{tailLow_, tailHigh_};
         // Lane j of the twelve holds coordinate j % 3.
@@ -55,6 +39,29 @@ public:
     }
 
 private:
+    template <bool kCopy>
+    void Pass(const glm::vec3* from, std::size_t count, glm::vec3* to) {
+        const float* in = Floats(from);
+        float* out = Floats(to);
+        // Locals, not members: the stores through `out` could otherwise alias them.
+        Float4 low0 = low_[0], low1 = low_[1], low2 = low_[2];
+        Float4 high0 = high_[0], high1 = high_[1], high2 = high_[2];
+        std::size_t k = 0;
+        for (; k + 4 <= count; k += 4, in += 12) {
+            const Float4 a = Load(in), b = Load(in + 4), c = Load(in + 8);
+            if constexpr (kCopy) Store(out, a), Store(out + 4, b), Store(out + 8, c), out += 12;
+            low0 = Min(low0, a), low1 = Min(low1, b), low2 = Min(low2, c);
+            high0 = Max(high0, a), high1 = Max(high1, b), high2 = Max(high2, c);
+        }
+        low_[0] = low0, low_[1] = low1, low_[2] = low2;
+        high_[0] = high0, high_[1] = high1, high_[2] = high2;
+        for (; k < count; ++k) {
+            if constexpr (kCopy) to[k] = from[k];
+            tailLow_ = glm::min(tailLow_, from[k]);
+            tailHigh_ = glm::max(tailHigh_, from[k]);
+        }
+    }
+
     Float4 low_[3], high_[3];
     glm::vec3 tailLow_{std::numeric_limits<float>::max()};
     glm::vec3 tailHigh_{-std::numeric_limits<float>::max()};
