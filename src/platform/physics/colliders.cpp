@@ -30,22 +30,25 @@ RigidBody* RigidBodyInParent(const GameObject& object) {
 
 void RecomputeHierarchyFacts(BodyRecord& entry) {
     entry.factsVersion = entry.object->world().hierarchyVersion();
-    auto heardOn = [](const GameObject& owner) {
-        std::uint8_t callbacks = 0;
-        for (const auto& component : owner.components()) callbacks |= component->contactInterest().callbacks;
-        return callbacks;
+    // The callbacks the components of `owner` override; bit i of `listeners` for each component i that has
+    // any.
+    auto heardOn = [](const GameObject& owner, std::uint64_t& listeners) {
+        std::uint8_t heard = 0;
+        listeners = 0;
+        const auto& components = owner.components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            const std::uint8_t callbacks = components[i]->contactInterest().callbacks;
+            heard |= callbacks;
+            if (callbacks && i < kListenerBits) listeners |= std::uint64_t(1) << i;
+        }
+        return heard;
     };
     entry.attachedBody = RigidBodyInParent(*entry.object);
-    entry.heard = 0;
-    entry.listeners = 0;
-    const auto& components = entry.object->components();
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const std::uint8_t callbacks = components[i]->contactInterest().callbacks;
-        entry.heard |= callbacks;
-        if (callbacks && i < kListenerBits) entry.listeners |= std::uint64_t(1) << i;
+    entry.heard = heardOn(*entry.object, entry.listeners);
+    if (entry.attachedBody && &entry.attachedBody->gameObject() != entry.object) {
+        std::uint64_t bodyListeners;  // the body's object is broadcast to whole
+        entry.heard |= heardOn(entry.attachedBody->gameObject(), bodyListeners);
     }
-    if (entry.attachedBody && &entry.attachedBody->gameObject() != entry.object)
-        entry.heard |= heardOn(entry.attachedBody->gameObject());
 }
 
 ColliderRecord* RecordOf(const Collider& collider) { return collider.link_.record; }

@@ -98,9 +98,8 @@ struct alignas(64) BodyRecord {
     std::unique_ptr<btCollisionObject> fixed;  // solid colliders without a body of their own
     BulletProxy proxy;
     bool dirty = true;
-    bool filterOn = true;      // some solid is live: its Bullet object takes part in pairs and queries
-    bool staticAwake = false;  // its static object is awake (PhysicsWorld::WakeStatic) ...
-    std::uint64_t awakeThroughStep = 0;  // ... at least for the step of this index
+    bool filterOn = true;  // some solid is live: its Bullet object takes part in pairs and queries
+    std::uint64_t awakeThroughStep = 0;  // its static object stays awake at least for the step of this index
     int depth = 0;
 
     btCollisionObject* solidObject() const { return rigid ? rigid.get() : fixed.get(); }

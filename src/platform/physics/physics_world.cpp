@@ -126,14 +126,8 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRecord*> triggerOrder;  // colliders with a trigger object, in enabling order
     bool triggersChanged = false;
     // The dynamic bodies of this step, parents first, as SyncIn found them:
-    // SyncOut writes them back from here without reading their records again.
-    struct DynamicBody {
-        btRigidBody* rigid;
-        Transform* transform;
-        glm::vec3 comOffset;
-        BodyRecord* entry;
-    };
-    std::vector<DynamicBody> dynamicBodies;
+    // SyncOut writes back only these.
+    std::vector<BodyRecord*> dynamicBodies;
     bool structureDirty = false;
     bool orderDirty = false;
     // Some joint is not made yet (new, released, or waiting for a body): Flush
@@ -401,7 +395,6 @@ struct PhysicsWorld::Impl {
     /// out again; SyncIn lets it sleep again after that step.
     void WakeStatic(BodyRecord& entry) {
         entry.fixed->forceActivationState(ACTIVE_TAG);
-        entry.staticAwake = true;
         entry.awakeThroughStep = steps;
     }
 
@@ -731,8 +724,7 @@ struct PhysicsWorld::Impl {
             if (!entry->rigid || !entry->inWorld) continue;
             ApplySettings(*entry, false);
             Transform& t = *entry->transform;
-            if (!entry->body->isKinematic)
-                dynamicBodies.push_back({entry->rigid.get(), &t, entry->comOffset, entry});
+            if (!entry->body->isKinematic) dynamicBodies.push_back(entry);
             const std::uint64_t stamp = t.poseStamp();
             if (stamp != entry->lastPoseStamp) {
                 // Kinematic bodies follow their transform; a dynamic one moved by game code
@@ -755,8 +747,7 @@ struct PhysicsWorld::Impl {
         for (BodyRecord* entry : fixedEntries) {
             const std::uint64_t stamp = entry->transform->poseStamp();
             if (stamp == entry->lastPoseStamp) {  // its box is still right
-                if (entry->staticAwake && entry->awakeThroughStep < steps) {
-                    entry->staticAwake = false;
+                if (entry->fixed->isActive() && entry->awakeThroughStep < steps) {
                     entry->fixed->forceActivationState(ISLAND_SLEEPING);
                 }
                 continue;
@@ -779,13 +770,13 @@ struct PhysicsWorld::Impl {
 
     void SyncOut() {
         // Parents first: writing a parent moves its children, whose own bodies are written after.
-        for (const DynamicBody& body : dynamicBodies) {
-            if (!body.rigid->isActive()) continue;
-            const btTransform& frame = body.rigid->getWorldTransform();
+        for (BodyRecord* entry : dynamicBodies) {
+            if (!entry->rigid->isActive()) continue;
+            const btTransform& frame = entry->rigid->getWorldTransform();
             glm::quat rotation = ToGlm(frame.getRotation());
-            glm::vec3 position = ToGlm(frame.getOrigin()) - rotation * body.comOffset;
-            body.transform->SetPositionAndRotation(position, rotation);
-            body.entry->lastPoseStamp = body.transform->poseStamp();
+            glm::vec3 position = ToGlm(frame.getOrigin()) - rotation * entry->comOffset;
+            entry->transform->SetPositionAndRotation(position, rotation);
+            entry->lastPoseStamp = entry->transform->poseStamp();
         }
     }
 };

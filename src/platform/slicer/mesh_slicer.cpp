@@ -298,10 +298,7 @@ public:
 
     /// Copies source vertices [begin, end) to this piece from vertex `to` on.
     void CopyRun(std::size_t begin, std::size_t end, std::size_t to, detail::PositionBounds& bounds) {
-        bounds.Copy(source_.vertices.data() + begin, end - begin, mesh_.vertices.data() + to);
-        CopyBlock(source_.normals, mesh_.normals, begin, end, to);
-        CopyBlock(source_.uv, mesh_.uv, begin, end, to);
-        CopyBlock(source_.boneWeights, mesh_.boneWeights, begin, end, to);
+        CopyVerticesOf(source_, begin, end, to, bounds);
     }
 
     /// The piece's positions, normals and texture coordinates from vertex `at` on (which exist;
@@ -316,12 +313,8 @@ public:
     /// source, to this piece from vertex `to` on (which exist), widening `bounds` over them.
     void CopyVertices(const PieceWriter& other, std::size_t from, std::size_t count, std::size_t to,
                       detail::PositionBounds& bounds) {
-        const Mesh& in = other.mesh_;
-        bounds.Copy(in.vertices.data() + from, count, mesh_.vertices.data() + to);
-        if (source_.HasNormals()) std::copy_n(in.normals.data() + from, count, mesh_.normals.data() + to);
-        if (source_.HasUv()) std::copy_n(in.uv.data() + from, count, mesh_.uv.data() + to);
-        if (source_.IsSkinned())
-            std::copy_n(in.boneWeights.data() + from, count, mesh_.boneWeights.data() + to);
+        // A piece has exactly the attributes its source has.
+        CopyVerticesOf(other.mesh_, from, from + count, to, bounds);
     }
 
     /// Widens the bounds over the vertices from `from` on.
@@ -391,6 +384,16 @@ public:
     void AddSegment(std::uint32_t from, std::uint32_t to) { segments_.push_back({from, to}); }
 
 private:
+    /// Copies vertices [begin, end) of `in` (the source or a piece of it) to
+    /// this piece from vertex `to` on, widening `bounds` over them.
+    void CopyVerticesOf(const Mesh& in, std::size_t begin, std::size_t end, std::size_t to,
+                        detail::PositionBounds& bounds) {
+        bounds.Copy(in.vertices.data() + begin, end - begin, mesh_.vertices.data() + to);
+        CopyBlock(in.normals, mesh_.normals, begin, end, to);
+        CopyBlock(in.uv, mesh_.uv, begin, end, to);
+        CopyBlock(in.boneWeights, mesh_.boneWeights, begin, end, to);
+    }
+
     template <class T>
     static void Match(const std::vector<T>& from, std::vector<T>& to, std::size_t count) {
         if (from.empty()) {
