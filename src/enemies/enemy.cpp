@@ -1,7 +1,6 @@
 #include "enemies/enemy.h"
 
 #include "platform/scene/world.h"
-#include "player/player_health.h"
 
 namespace game {
 
@@ -11,7 +10,7 @@ Enemy::~Enemy() = default;
 void Enemy::Start() { FindPlayer(); }
 
 void Enemy::FindPlayer() {
-    playerHealth = world().FindObjectOfType<PlayerHealth>();
+    playerHealth = world().FindObjectOfType<HitTarget>();
     player = playerHealth ? &playerHealth->transform() : nullptr;
     playerCamera = engine::Camera::main();
 }

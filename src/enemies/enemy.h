@@ -6,14 +6,14 @@
 #include "core/mono_cached.h"
 #include "enemies/emodji_handler.h"
 #include "enemies/enemy_health.h"
+#include "enemies/hit_target.h"
 #include "platform/render/camera.h"
 #include "platform/scene/event.h"
+#include "progression/kill_reward.h"
 
 namespace game {
 
-class PlayerHealth;
-
-class Enemy : public MonoCached {
+class Enemy : public MonoCached, public KillReward {
     ENGINE_COMPONENT(Enemy)
 public:
     Enemy() = default;
@@ -29,13 +29,15 @@ public:
     /// The player's view: the main camera, found before the first frame.
     engine::Handle<engine::Camera> playerCamera;
     /// Where a landed strike goes, found before the first frame.
-    engine::Handle<PlayerHealth> playerHealth;
+    engine::Handle<HitTarget> playerHealth;
 
     /// Raised when the enemy dies; the waypoint holding it counts these.
     engine::Event<> OnDefeated;
 
     /// Coins this enemy adds to the level reward, defeated or not.
-    int RewardForKill() const { return rewardForKill; }
+    int RewardForKill() const override { return rewardForKill; }
+    /// This enemy, which the level reward's cache holds.
+    engine::Component& RewardHolder() override { return *this; }
     /// The enemy's hit points, or null when the template gave none.
     ::game::EnemyHealth* EnemyHealth() const { return enemyHealth.Get(); }
 

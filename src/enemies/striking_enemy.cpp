@@ -5,7 +5,6 @@
 #include "core/random.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/world.h"
-#include "player/player_health.h"
 
 namespace game {
 

@@ -2,7 +2,6 @@
 
 #include "core/observer.h"
 #include "core/random.h"
-#include "player/player.h"
 
 namespace game {
 

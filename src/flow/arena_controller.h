@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/mono_cached.h"
 #include "enemies/striking_enemy.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/component.h"
@@ -13,14 +14,14 @@
 
 namespace game {
 
-class Player;
-
 class ArenaController : public engine::Component {
     ENGINE_COMPONENT(ArenaController)
 public:
     /// The trigger of the arena's waypoint, switched off in the scene until the game starts.
     engine::Handle<engine::Collider> controlPointCollider;
-    engine::Handle<Player> player;                       ///< the player (scene)
+    /// The player (scene); nothing reads it. Held by its update-list base, as the
+    /// player's folder stands above the level flow.
+    engine::Handle<MonoCached> player;
     std::vector<engine::Handle<StrikingEnemy>> enemies;  ///< not yet released (scene)
     int nextEnemyIndex = 0;                              ///< the one drawn last
 

@@ -6,10 +6,19 @@
 #include "flow/level_manager.h"
 #include "platform/log/log.h"
 #include "platform/scene/world.h"
+#include "progression/bonus_level_check.h"
 #include "progression/game_constants.h"
 #include "progression/prefs.h"
 
 namespace game {
+
+namespace {
+// The progress store and the weapon unlocks ask whether this is a bonus level
+// through progression's check, which cannot see this class. Installed while
+// the program starts: every program that can hold a loader links this file.
+[[maybe_unused]] const bool bonusLevelCheckInstalled =
+    (BonusLevelCheck::Install(&BonusLevelLoader::IsOnBonusLevel), true);
+}  // namespace
 
 bool BonusLevelLoader::IsOnBonusLevel() {
     const BonusLevelLoader* loader = Instance();

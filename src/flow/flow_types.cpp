@@ -13,7 +13,6 @@
 #include "flow/preloader.h"
 #include "flow/tween_setup.h"
 #include "platform/content/field_codec.h"
-#include "player/player.h"
 
 namespace game {
 

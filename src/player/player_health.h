@@ -6,13 +6,13 @@
 
 #include <limits>
 
+#include "enemies/hit_target.h"
 #include "platform/routine/routine.h"
-#include "platform/scene/component.h"
 #include "platform/scene/event.h"
 
 namespace game {
 
-class PlayerHealth : public engine::Component {
+class PlayerHealth : public HitTarget {
     ENGINE_COMPONENT(PlayerHealth)
 public:
     /// Full health when the upgrade tables cannot be read (logged).
@@ -32,7 +32,7 @@ public:
     /// Full health from the player-health upgrade; announces a share lost of 0.
     void SetHealth();
     /// One enemy hit: one point off, the recovery postponed, and the kill at zero.
-    void TakeDamage();
+    void TakeDamage() override;
     /// Starts the smooth recovery to full health (stops a running one first).
     void SmoothRecoverHealth();
     /// (max − current) / (max − 1): 0 at full health, 1 with one point left.

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/rewarded_ad_placement.h"
 #include "core/singleton.h"
 #include "core/sword_skin.h"
 #include "core/weapon_type.h"
 #include "platform/prefs/preference_store.h"
 #include "progression/upgrade_type.h"
-#include "services/rewarded_ad_placement.h"
 
 namespace game {
 

@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "core/observer.h"
-#include "enemies/enemy.h"
-#include "flow/bonus_level_loader.h"
 #include "platform/log/log.h"
 #include "platform/scene/world.h"
+#include "progression/bonus_level_check.h"
 #include "progression/game_constants.h"
+#include "progression/kill_reward.h"
 #include "progression/player_wallet.h"
 #include "progression/prefs.h"
 
@@ -44,17 +44,18 @@ int PlayerProgress::NextSkinProgress() {
 void PlayerProgress::CacheLevelEnemies() {
     currentLevelEnemies.clear();
     cachedEnemyRewards = 0;
-    std::vector<Enemy*> found;
+    std::vector<KillReward*> found;
     world().activeScene().FindObjectsOfType(found, /*includeInactive=*/true);
-    for (Enemy* enemy : found) {
-        if (!ActiveInScene(enemy->gameObject())) continue;
-        currentLevelEnemies.emplace_back(enemy);
+    for (KillReward* enemy : found) {
+        engine::Component& holder = enemy->RewardHolder();
+        if (!ActiveInScene(holder.gameObject())) continue;
+        currentLevelEnemies.emplace_back(&holder);
         cachedEnemyRewards += enemy->RewardForKill();
     }
     enemiesCached = true;
 }
 
-const std::vector<engine::Handle<Enemy>>& PlayerProgress::GetCurrentLevelEnemies() {
+const std::vector<engine::Handle<engine::Component>>& PlayerProgress::GetCurrentLevelEnemies() {
     PlayerProgress& self = Tables();
     if (!self.enemiesCached) self.CacheLevelEnemies();
     return self.currentLevelEnemies;
@@ -198,7 +199,7 @@ void PlayerProgress::OnEnable() {
     onChestKeyUsed = hub->OnChestKeyUsed.Add([this] { DecreaseChestKeysCount(); });
     onTreasureChestReceived =
         hub->OnTreasureChestReceived.Add([this](int reward) { UpdateTreasureReward(reward); });
-    if (BonusLevelLoader::IsOnBonusLevel()) return;  // a bonus level advances neither UI level nor skins
+    if (BonusLevelCheck::IsOnBonusLevel()) return;  // a bonus level advances neither UI level nor skins
     onWinLevel = hub->OnWinLevel.Add([this] { TryUnlockNextSkin(); });
     onLoadNextScene = hub->OnLoadNextScene.Add([this] { UpdateCurrentUILevel(); });
 }

@@ -11,14 +11,13 @@
 
 #include "core/singleton.h"
 #include "core/sword_skin.h"
+#include "platform/scene/component.h"
 #include "platform/scene/event.h"
 #include "platform/scene/handle.h"
 #include "platform/ui/sprite.h"
 #include "progression/progression_data.h"
 
 namespace game {
-
-class Enemy;
 
 class PlayerProgress : public Singleton<PlayerProgress> {
     ENGINE_COMPONENT(PlayerProgress)
@@ -42,8 +41,9 @@ public:
     static int RewardForCurrentLevel();
     /// Pays `multiplier` × the level's reward in one `IncreaseMoney`.
     static void GetRewardForCurrentLevel(int multiplier);
-    /// Every enemy active in the scene when the cache was filled (at creation).
-    static const std::vector<engine::Handle<Enemy>>& GetCurrentLevelEnemies();
+    /// Every enemy active in the scene when the cache was filled (at creation), as the
+    /// components carrying their kill reward.
+    static const std::vector<engine::Handle<engine::Component>>& GetCurrentLevelEnemies();
     /// Owned: needs one level (or is the crafted sword), or its progress key holds 1.
     static bool IsSkinUnlocked(SwordSkin skin);
     /// 1 for `CustomKatana`, else the row's threshold; throws std::out_of_range for a skin without a row.
@@ -93,7 +93,7 @@ private:
     void ChangeChestKeys(int delta);
     static PlayerProgress& Tables();  // the scene's instance; throws when there is none
 
-    std::vector<engine::Handle<Enemy>> currentLevelEnemies;
+    std::vector<engine::Handle<engine::Component>> currentLevelEnemies;
     int cachedEnemyRewards = 0;  // read when cached: a sliced enemy's pieces still count
     bool enemiesCached = false;
     engine::Subscription onChestKeyReceived, onChestKeyUsed, onTreasureChestReceived;

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "core/observer.h"
-#include "flow/bonus_level_loader.h"
 #include "platform/log/log.h"
+#include "progression/bonus_level_check.h"
 #include "progression/game_constants.h"
 #include "progression/player_progress.h"
 #include "progression/prefs.h"
@@ -70,7 +70,7 @@ int WeaponProgress::NextWeaponProgress() {
 }
 
 void WeaponProgress::TryUnlockNextWeapon() {
-    if (BonusLevelLoader::IsOnBonusLevel()) return;
+    if (BonusLevelCheck::IsOnBonusLevel()) return;
     UpdateNextWeaponProgress();
     const auto* rows = Rows();
     if (!rows) return;

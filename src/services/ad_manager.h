@@ -19,11 +19,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/rewarded_ad_placement.h"
 #include "core/singleton.h"
 #include "platform/routine/routine.h"
 #include "platform/scene/event.h"
 #include "platform/services/ad_network.h"
-#include "services/rewarded_ad_placement.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "weapons/combined_sword.h"
 
 #include "platform/scene/game_object.h"
+#include "progression/game_constants.h"
 #include "progression/prefs.h"
 
 namespace game {
@@ -32,7 +33,7 @@ void CombinedSword::InitDefaultColors() {
 void CombinedSword::LoadBlade() {
     for (const auto& blade : blades)
         if (blade) blade->gameObject().SetActive(false);
-    const std::string saved = Prefs::Store().GetString(kSavedBladeKey);
+    const std::string saved = Prefs::Store().GetString(GameConstants::PrefsSavedBlade);
     int found = 0;
     for (int i = 0; i < int(blades.size()); ++i)
         if (blades[std::size_t(i)] && blades[std::size_t(i)]->gameObject().name == saved) {
@@ -45,7 +46,7 @@ void CombinedSword::LoadBlade() {
 void CombinedSword::LoadHilt() {
     for (const auto& hilt : hilts)
         if (hilt) hilt->gameObject().SetActive(false);
-    const std::string saved = Prefs::Store().GetString(kSavedHiltKey);
+    const std::string saved = Prefs::Store().GetString(GameConstants::PrefsSavedHilt);
     int found = 0;
     for (int i = 0; i < int(hilts.size()); ++i)
         if (hilts[std::size_t(i)] && hilts[std::size_t(i)]->gameObject().name == saved) {
@@ -56,7 +57,7 @@ void CombinedSword::LoadHilt() {
 }
 
 void CombinedSword::LoadColor() {
-    const std::string saved = Prefs::Store().GetString(kSavedBladeColorKey);
+    const std::string saved = Prefs::Store().GetString(GameConstants::PrefsSavedBladeColor);
     if (saved.empty() || !colorsHolder) return;
     if (std::optional<int> index = colorsHolder->IndexOfSaved(saved)) SetColor(*index);
 }

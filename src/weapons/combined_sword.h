@@ -21,9 +21,6 @@ enum class CurrentCraftStage : int { Blade = 0, Hilt = 1, BladeColor = 2 };
 class CombinedSword : public SkinnedSword {
     ENGINE_COMPONENT(CombinedSword)
 public:
-    static constexpr const char* kSavedBladeKey = "SavedBlade";
-    static constexpr const char* kSavedHiltKey = "SavedHilt";
-    static constexpr const char* kSavedBladeColorKey = "SavedBladeColor";
     static constexpr float kDimmedAlpha = 0.3f;  ///< alpha of parts not being chosen
 
     std::vector<engine::Handle<Blade>> blades;  ///< every blade model, children of this sword

@@ -2,6 +2,7 @@
 
 #include "core/observer.h"
 #include "platform/scene/game_object.h"
+#include "progression/game_constants.h"
 #include "progression/prefs.h"
 
 namespace game {
@@ -10,7 +11,7 @@ void SwordSkinChanger::Awake() {
     Observer* hub = Observer::Instance();
     if (!hub) return;
     onChangeSwordSkin_ = hub->ChangeSwordSkin.Add([this](SwordSkin skin) { ChangeSkin(skin); });
-    hub->ChangeSwordSkin.Raise(SwordSkin(Prefs::Store().GetInt(kLastSelectedSkinKey, 0)));
+    hub->ChangeSwordSkin.Raise(SwordSkin(Prefs::Store().GetInt(GameConstants::PrefsLastSelectedSkin, 0)));
 }
 
 void SwordSkinChanger::ChangeSkin(SwordSkin skin) {

@@ -14,8 +14,6 @@ namespace game {
 class SwordSkinChanger : public engine::Component {
     ENGINE_COMPONENT(SwordSkinChanger)
 public:
-    static constexpr const char* kLastSelectedSkinKey = "LastSelectedSkin";
-
     std::vector<engine::Handle<SkinnedSword>> swords;  ///< every skin model of the held sword
 
     /// Subscribes to `ChangeSwordSkin`, then raises it with the stored skin.

@@ -8,6 +8,7 @@
 
 #include "core/core_world.h"
 #include "platform/render/mesh_renderer.h"
+#include "progression/game_constants.h"
 #include "progression/prefs.h"
 #include "weapons/blade_colors.h"
 #include "weapons/combined_sword.h"
@@ -74,7 +75,7 @@ TEST(BladeColorText, ChannelsScaleTo255AsUpperCaseRRGGBBAA) {
 }
 
 TEST_F(SwordLooks, TheStoredSkinIsAnnouncedAndOnlyItsModelsShow) {
-    store->SetInt(SwordSkinChanger::kLastSelectedSkinKey, int(SwordSkin::PirateSword));
+    store->SetInt(GameConstants::PrefsLastSelectedSkin, int(SwordSkin::PirateSword));
     std::vector<SwordSkin> announced;
     engine::Subscription onSkin = hub.ChangeSwordSkin.Add([&](SwordSkin skin) { announced.push_back(skin); });
     engine::GameObject& holder = world.CreateObject("Sword");
@@ -110,8 +111,8 @@ TEST_F(CraftedSword, SavedPartsAreShownAndUnknownOrMissingNamesFallBackToTheFirs
     for (auto [blade, hilt, bladeShown, hiltShown] :
          {Case{nullptr, nullptr, 0, 0}, Case{"Blade1", "Hilt1", 1, 1}, Case{"Broadsword", "Hilt1", 0, 1}}) {
         store->DeleteAll();
-        if (blade) store->SetString(CombinedSword::kSavedBladeKey, blade);
-        if (hilt) store->SetString(CombinedSword::kSavedHiltKey, hilt);
+        if (blade) store->SetString(GameConstants::PrefsSavedBlade, blade);
+        if (hilt) store->SetString(GameConstants::PrefsSavedHilt, hilt);
         CombinedSword& sword = Make();
         EXPECT_EQ(sword.selectedBladeIndex, bladeShown) << (blade ? blade : "none");
         EXPECT_EQ(sword.selectedHiltIndex, hiltShown);
@@ -133,7 +134,7 @@ TEST_F(CraftedSword, SavedColourIsAppliedWhenItIsInThePalette) {
     for (const Case& c :
          {Case{"", redBlade, 0}, Case{ToRRGGBBAA(teal), teal, 1}, Case{"12345678", redBlade, 0}}) {
         store->DeleteAll();
-        if (!c.saved.empty()) store->SetString(CombinedSword::kSavedBladeColorKey, c.saved);
+        if (!c.saved.empty()) store->SetString(GameConstants::PrefsSavedBladeColor, c.saved);
         CombinedSword& sword = Make();
         EXPECT_EQ(BladeColor(sword, 0), c.expected) << "saved '" << c.saved << "'";
         EXPECT_EQ(sword.selectedColorIndex, c.index) << "saved '" << c.saved << "'";

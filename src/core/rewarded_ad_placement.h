@@ -28,7 +28,7 @@ enum class RewardedAdPlacement : std::int32_t {
 };
 
 /// The member's name, the label handed to the ad network; "Unknown" outside the members.
-/// Header-only so the progression tables can map upgrades to placements without linking the ad code.
+/// Header-only: the upgrade tables map upgrades to placements and the ad manager shows them.
 inline std::string_view ToString(RewardedAdPlacement placement) {
     static constexpr std::array<std::string_view, 15> names = {
         "RewardMultiplierPanel_GetMultipliedReward",
