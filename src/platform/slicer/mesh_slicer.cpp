@@ -457,7 +457,7 @@ public:
     }
 
     /// Splits every triangle; false when an index names no vertex.
-    bool SplitTriangles() {
+    bool SplitTriangles(bool generalPathOnly) {
         const std::size_t submeshes = source_.submeshes.size();
         GrowTo(b_.straddling, source_.TriangleCount());
         GrowTo(b_.straddleEnd, submeshes);
@@ -467,10 +467,12 @@ public:
             if (!SortTriangles(s, straddling)) return false;
             b_.straddleEnd[s] = straddling;
         }
-        direct_ = SplitDirect();
+        direct_ = !generalPathOnly && SplitDirect();
         if (!direct_) SplitGeneral();
         return true;
     }
+
+    bool TookDirectPath() const { return direct_; }
 
     bool BothPiecesHaveTriangles() const { return pieces_[0].HasTriangles() && pieces_[1].HasTriangles(); }
 
@@ -1481,9 +1483,10 @@ SliceOutcome MeshSlicer::Slice(const Mesh& source, const SlicePlane& plane, Mesh
     const std::size_t capSubmesh = appendCap ? source.submeshes.size() : std::size_t(options.capSubmesh);
     cut.Prepare(capSubmesh, source.submeshes.size() + (appendCap ? 1 : 0));
     if (!cut.Classify()) return refuse(SliceOutcome::Missed);
-    if (!cut.SplitTriangles()) return refuse(SliceOutcome::InvalidMesh);
+    if (!cut.SplitTriangles(options.generalPathOnly)) return refuse(SliceOutcome::InvalidMesh);
     if (!cut.BothPiecesHaveTriangles()) return refuse(SliceOutcome::Missed);
     stats_.capLoops = cut.Finish(options.capUvScale, stats_);
+    stats_.direct = cut.TookDirectPath();
     return SliceOutcome::Cut;
 }
 
