@@ -65,7 +65,7 @@ public:
 
     const SliceStats& lastStats() const { return stats_; }
 
-    struct Buffers;  ///< scratch kept between cuts (defined in the source)
+    struct Buffers;  ///< scratch kept between cuts (defined in slicer_buffers.h)
 
 private:
     std::unique_ptr<Buffers> buffers_;
