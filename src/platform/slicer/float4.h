@@ -1,10 +1,9 @@
 #pragma once
 // Four floats in one register, as the compiler's generic vectors (GCC and
-// Clang), not one instruction set's, so the slicer's vector loops build for
-// any target. Loads and stores go through memcpy: the slicer reads positions
-// as a flat list of floats, at any alignment.
+// Clang), not one instruction set's, so the slicer's vector loops (the side
+// of each vertex, the bounds of each piece) build for any target. Loads and stores go through memcpy: the
+// slicer reads positions as a flat list of floats, at any alignment.
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -32,17 +31,6 @@ inline Float4 Load(const float* at) {
 
 inline void Store(float* at, Float4 v) { std::memcpy(at, &v, sizeof v); }
 
-/// Lane by lane, rounded as std::sqrt rounds: one instruction where the
-/// target has it, where four calls cost four times its throughput.
-inline Float4 Sqrt(Float4 v) {
-#if defined(__SSE__)
-    return __builtin_ia32_sqrtps(v);
-#else
-    for (int j = 0; j < 4; ++j) v[j] = std::sqrt(v[j]);
-    return v;
-#endif
-}
-
 inline Float4 Min(Float4 a, Float4 b) { return a < b ? a : b; }
 inline Float4 Max(Float4 a, Float4 b) { return a < b ? b : a; }
 
@@ -59,19 +47,6 @@ inline Transposed Transpose(Float4 a, Float4 b, Float4 c) {
     const Float4 ab2 = __builtin_shufflevector(a, b, 2, 2, 5, 5);  // z0 z0 z1 z1
     return {__builtin_shufflevector(a, bc, 0, 3, 4, 6), __builtin_shufflevector(ab, bc2, 0, 2, 4, 6),
             __builtin_shufflevector(ab2, c, 0, 2, 4, 7)};
-}
-
-/// The inverse of Transpose: four points, one vector per coordinate, packed
-/// as twelve floats at `out`.
-inline void Untranspose(const Transposed& p, float* out) {
-    const Float4 xy01 = __builtin_shufflevector(p.x, p.y, 0, 4, 1, 5);  // x0 y0 x1 y1
-    const Float4 yz1 = __builtin_shufflevector(p.y, p.z, 1, 5, 1, 5);   // y1 z1 y1 z1
-    const Float4 xy2 = __builtin_shufflevector(p.x, p.y, 2, 6, 2, 6);   // x2 y2 x2 y2
-    const Float4 zx = __builtin_shufflevector(p.z, p.x, 2, 7, 2, 7);    // z2 x3 z2 x3
-    const Float4 yz3 = __builtin_shufflevector(p.y, p.z, 3, 7, 3, 7);   // y3 z3 y3 z3
-    Store(out, __builtin_shufflevector(xy01, p.z, 0, 1, 4, 2));
-    Store(out + 4, __builtin_shufflevector(yz1, xy2, 0, 1, 4, 5));
-    Store(out + 8, __builtin_shufflevector(zx, yz3, 0, 1, 4, 5));
 }
 
 }  // namespace engine::detail

@@ -34,12 +34,16 @@ struct SliceOptions {
     /// Submesh that receives the caps; -1 or past the end appends one after the source's.
     int capSubmesh = -1;
     float capUvScale = 1.0f;  ///< texture repeats per unit on the cap
+    /// Takes the general path even where the direct one would do, so that
+    /// tests can hold the two against each other.
+    bool generalPathOnly = false;
 };
 
 /// Counts of the last cut, for logs and tests.
 struct SliceStats {
     std::size_t capLoops = 0;      ///< closed loops of the section over both pieces
     std::size_t capTriangles = 0;  ///< over both pieces
+    bool direct = false;           ///< the section chained through crossing edges (the fast path)
 };
 
 class MeshSlicer {
@@ -61,7 +65,7 @@ public:
 
     const SliceStats& lastStats() const { return stats_; }
 
-    struct Buffers;  ///< scratch kept between cuts (defined in the source)
+    struct Buffers;  ///< scratch kept between cuts (defined in slicer_buffers.h)
 
 private:
     std::unique_ptr<Buffers> buffers_;

@@ -1,6 +1,5 @@
-// The convexity test of a section loop, four corners to a step: which loops
-// are fanned, how they wind, and which corner the fan starts from, wherever
-// that corner falls among the lanes and the last partial step.
+// The convexity test of a section loop: which loops are fanned, how they
+// wind, and which corner the fan starts from, wherever it lies in the loop.
 
 #include "platform/slicer/convex_fan.h"
 
@@ -68,7 +67,7 @@ TEST(ConvexFan, OnlyLoopsTurningOneWayOnceRoundAreFanned) {
     }
 }
 
-TEST(ConvexFan, TheFanStartsFromTheSharpestCornerInAnyLane) {
+TEST(ConvexFan, TheFanStartsFromTheSharpestCornerWhereverItLies) {
     // Regular polygons of 5 to 12 corners (turns under a right angle, where
     // sharper means a greater turn), each corner in turn pulled out to turn most.
     for (std::size_t n = 5; n <= 12; ++n) {

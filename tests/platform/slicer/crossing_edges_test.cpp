@@ -1,6 +1,6 @@
-// Cutting crossing edges four to a step: every edge must get the bits that
-// cutting it alone gives, whichever lane or step it falls in (the edges of a
-// seam are welded by position), and nothing may be written past the last.
+// Cutting crossing edges all at once: every edge must get the bits that
+// cutting it alone gives (the edges of a seam are welded by position), and
+// nothing may be written past the last.
 
 #include "platform/slicer/crossing_edges.h"
 
@@ -51,7 +51,7 @@ Source MakeSource(std::size_t edgeCount) {
     return source;
 }
 
-TEST(CrossingEdges, EachEdgeGetsTheBitsOfItsOwnCutInAnyLaneAndInTheTail) {
+TEST(CrossingEdges, EachEdgeGetsTheBitsOfItsOwnCutAndNothingIsWrittenPastTheLast) {
     const glm::vec3 normal(0.0f, 1.0f, 0.0f);
     const float offset = 0.25f;
     for (std::size_t count : {1, 3, 4, 5, 8, 11}) {
