@@ -25,6 +25,7 @@ public:
     /// Hands the bytes over and starts empty (the capacity goes with them).
     std::string Take() { return std::exchange(bytes_, {}); }
     void Clear() { bytes_.clear(); }
+    void Reserve(std::size_t size) { bytes_.reserve(size); }
 
 private:
     std::string bytes_;

@@ -57,6 +57,7 @@ void WriteInputChange(ByteWriter& out, const RawInput& before, const RawInput& n
 }
 
 ReplayWriter::ReplayWriter(std::ostream& out, const ReplayHeader& header) : out_(out) {
+    buffer_.Reserve(2 * kFlushBytes);  // a checkpoint's records land in room made here, not mid-run
     for (char c : kReplayMagic) buffer_.U8(std::uint8_t(c));
     buffer_.Varint(header.formatVersion);
     buffer_.String(header.programVersion);
