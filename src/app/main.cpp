@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
         "replay", "play a recorded run again and compare its state; exit 1 where it differs, 2 if unusable");
     replayCommand->add_option("FILE", replay.file, "the replay")->required();
     replayCommand->add_flag("--force", replay.force, "play even when the content differs from the recording's");
+    replayCommand->add_flag("--quiet", replay.quiet, "print nothing when the replay matches");
 
     std::vector<std::string> paths;
     CLI::App* validateCommand =

@@ -91,7 +91,7 @@ int RunReplay(const ReplayOptions& options) {
             }
         }
     }
-    fmt::print("replay matches: {} frames, {} levels\n", replay.frames, replay.levels.size());
+    if (!options.quiet) fmt::print("replay matches: {} frames, {} levels\n", replay.frames, replay.levels.size());
     return kReplayMatches;
 }
 

@@ -12,6 +12,7 @@ struct ReplayOptions {
     std::string file;     ///< the replay to play
     std::string content;  ///< content folder; empty: DefaultContentRoot()
     bool force = false;   ///< play even when the content differs from the recording's
+    bool quiet = false;   ///< print nothing when the replay matches (errors and differences still)
 };
 
 /// Exit codes of `bladeroute replay`.
