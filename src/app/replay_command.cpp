@@ -7,6 +7,7 @@
 #include "app/game_content.h"
 #include "app/game_state.h"
 #include "app/play_session.h"
+#include "app/recording.h"
 #include "app/replay_settings.h"
 #include "platform/content/content_files.h"
 #include "platform/replay/content_fingerprint.h"
@@ -50,6 +51,20 @@ std::string WhereInRun(const engine::Replay& replay, const engine::ReplayCheckpo
     return where + "scene " + scene;
 }
 
+/// A recording checks the state at least every kCheckpointFrames frames; a file
+/// with a longer stretch without checks (none at all, say) could only "match"
+/// by checking nothing. Empty when every stretch is checked.
+std::string UncheckedStretch(const engine::Replay& replay) {
+    std::int64_t checkedAt = 0;
+    for (const engine::ReplayCheckpoint& checkpoint : replay.checkpoints) {
+        if (checkpoint.frame - checkedAt > kCheckpointFrames) break;
+        checkedAt = checkpoint.frame;
+    }
+    if (replay.frames - checkedAt <= kCheckpointFrames) return {};
+    return fmt::format("garbled: no state checkpoint from frame {} on, though the run lasted {} frames",
+                       checkedAt + 1, replay.frames);
+}
+
 }  // namespace
 
 int RunReplay(const ReplayOptions& options) {
@@ -59,6 +74,7 @@ int RunReplay(const ReplayOptions& options) {
     } catch (const engine::ReplayFormatError& error) {
         return Unusable(options.file, error.what());
     }
+    if (const std::string gap = UncheckedStretch(replay); !gap.empty()) return Unusable(options.file, gap);
     const std::string root = options.content.empty() ? DefaultContentRoot() : options.content;
     if (!CheckContent(replay, options, root)) return kReplayUnusable;
     if (replay.header.programVersion != BR_PROGRAM_VERSION)

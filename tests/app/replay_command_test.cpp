@@ -235,19 +235,33 @@ TEST_F(ReplayCommand, TruncatedGarbledAndForeignFilesAreRefusedWithTheReason) {
     EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
 }
 
-TEST_F(ReplayCommand, ASettingThisProgramDoesNotKnowIsRefusedNotIgnored) {
-    engine::ReplayHeader header;
-    header.programVersion = "0.1.0";
-    header.settings = {{"skill", "1"}, {"shop", "greedy"}};
-    header.content = engine::FingerprintContent(engine::FolderContentFiles(BR_CONTENT_DIR));
-    std::ostringstream out;
-    engine::ReplayWriter writer(out, header);
-    writer.Finish(10);
-    const std::string file = folder.Path("later.replay");
-    WriteFile(file, out.str());
-    const Replayed replayed = Replay(file);
-    EXPECT_EQ(replayed.exitCode, app::kReplayUnusable);
-    EXPECT_NE(replayed.err.find("setting 'shop'"), std::string::npos) << replayed.err;
+TEST_F(ReplayCommand, AnUnknownSettingOrAStretchWithoutChecksIsRefusedNotPlayed) {
+    struct Case {
+        const char* what;
+        std::vector<engine::ReplaySetting> settings;
+        long frames;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a later setting", {{"skill", "1"}, {"shop", "greedy"}}, 10, "setting 'shop'"},
+        {"an unreadable value", {{"skill", "most"}}, 10, "setting 'skill' has the unreadable value 'most'"},
+        {"frames never checked", {{"skill", "1"}}, 1000, "no state checkpoint from frame 1 on"},
+    };
+    for (const Case& c : cases) {
+        engine::ReplayHeader header;
+        header.programVersion = "0.1.0";
+        header.settings = c.settings;
+        header.content = engine::FingerprintContent(engine::FolderContentFiles(BR_CONTENT_DIR));
+        std::ostringstream out;
+        engine::ReplayWriter writer(out, header);
+        writer.Finish(c.frames);
+        const std::string file = folder.Path("crafted.replay");
+        WriteFile(file, out.str());
+        const Replayed replayed = Replay(file);
+        EXPECT_EQ(replayed.exitCode, app::kReplayUnusable) << c.what;
+        EXPECT_NE(replayed.err.find(c.reason), std::string::npos) << c.what << ": " << replayed.err;
+        EXPECT_TRUE(replayed.out.empty()) << c.what << ": " << replayed.out;
+    }
 }
 
 }  // namespace

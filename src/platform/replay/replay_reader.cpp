@@ -91,6 +91,8 @@ private:
     bool ReadRecord() {
         const std::uint8_t tag = in_.U8();
         const std::int64_t frame = NextFrame();
+        // Frames count from 1: whatever a record says of frame 0 no frame would ever reach.
+        if (frame < 1 && ReplayRecord(tag) != ReplayRecord::End) in_.Fail("garbled: a record before the first frame");
         switch (ReplayRecord(tag)) {
             case ReplayRecord::Input:
                 ReadInput(frame);
@@ -109,8 +111,8 @@ private:
     }
 
     void ReadInput(std::int64_t frame) {
-        const std::int64_t previous = replay_.inputs.empty() ? 0 : replay_.inputs.back().frame;
-        if (frame <= previous) in_.Fail("garbled: input for a frame already played");
+        if (!replay_.inputs.empty() && frame <= replay_.inputs.back().frame)
+            in_.Fail("garbled: input for a frame already played");
         const std::uint8_t mask = in_.U8();
         constexpr int kBits = 2 * RawInput::kPointers + 1;
         if (mask == 0 || mask >> kBits) in_.Fail(fmt::format("garbled: input change mask {}", mask));

@@ -97,6 +97,11 @@ TEST(ReplayFormat, ForeignVersionsAndClaimsLargerThanTheFileAreRefusedWithAReaso
     hugeCount.Varint(std::uint64_t(1) << 40);  // settings the file cannot hold
     ByteWriter hugeText;
     hugeText.Varint(std::uint64_t(1) << 62);  // a version text longer than the file
+    ByteWriter frameZero;  // an empty header, then a checkpoint no frame would reach
+    frameZero.String("1.0");
+    for (int field = 0; field < 4; ++field) frameZero.Varint(0);
+    frameZero.U8(2);
+    frameZero.Varint(0);
     ByteWriter endlessNumber;
     for (int i = 0; i < 11; ++i) endlessNumber.U8(0xff);
     struct Case {
@@ -113,6 +118,7 @@ TEST(ReplayFormat, ForeignVersionsAndClaimsLargerThanTheFileAreRefusedWithAReaso
         {"huge count", Crafted(1, hugeCount.Take()), "count larger than the rest"},
         {"huge text", Crafted(1, hugeText.Take()), "truncated"},
         {"endless number", Crafted(1, endlessNumber.Take()), "garbled"},
+        {"record at frame 0", Crafted(1, frameZero.Take()), "before the first frame"},
     };
     for (const Case& c : cases) {
         try {
