@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     }
     const double bytes = double(std::filesystem::file_size(kReplay));
     const bench::Results results = bench::RunBenchmarks(argc, argv);
-    bench::PrintFigure("replay_over_recorded_run", results.Ratio("Replay", "RecordedRun"), bench::Goal::AtMost, 1.0);
+    bench::PrintFigure("replay_over_recorded_run", results.Ratio("Replay", "RecordedRun"),
+                       bench::Goal::AtMost, 1.0);
     bench::PrintFigure("replay_bytes_five_levels", bytes, bench::Goal::AtMost, 256 * 1024);
     std::error_code ignored;
     std::filesystem::remove_all(kFolder, ignored);

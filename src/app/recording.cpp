@@ -34,7 +34,8 @@ std::unique_ptr<Recording> Recording::Begin(const std::string& path, const Sessi
     return recording;
 }
 
-Recording::Recording(std::string path, const engine::PreferenceStore& save, const engine::ReplayHeader& header)
+Recording::Recording(std::string path, const engine::PreferenceStore& save,
+                     const engine::ReplayHeader& header)
     : path_(std::move(path)),
       save_(save),
       file_(path_, std::ios::binary | std::ios::trunc),

@@ -27,14 +27,15 @@ int Unusable(const std::string& file, const std::string& why) {
 
 /// False when the content differs and `--force` was not given; says so either way.
 bool CheckContent(const engine::Replay& replay, const ReplayOptions& options, const std::string& root) {
-    const std::vector<std::string> differences =
-        engine::ContentDifferences(replay.header.content, engine::FingerprintContent(engine::FolderContentFiles(root)));
+    const std::vector<std::string> differences = engine::ContentDifferences(
+        replay.header.content, engine::FingerprintContent(engine::FolderContentFiles(root)));
     if (differences.empty()) return true;
     std::string list = differences.front();
     for (std::size_t i = 1; i < differences.size() && i < 5; ++i) list += ", " + differences[i];
     if (differences.size() > 5) list += fmt::format(" and {} more", differences.size() - 5);
-    fmt::print(stderr, "replay: {}: recorded with other content (the content hash differs: {}){}\n", options.file,
-               list, options.force ? "; playing it anyway (--force)" : "; give --force to play it anyway");
+    fmt::print(stderr, "replay: {}: recorded with other content (the content hash differs: {}){}\n",
+               options.file, list,
+               options.force ? "; playing it anyway (--force)" : "; give --force to play it anyway");
     return options.force;
 }
 
@@ -47,7 +48,8 @@ std::string WhereInRun(const engine::Replay& replay, const engine::ReplayCheckpo
             where = fmt::format("level {}, ", level.number);
             break;
         }
-    const std::string scene = checkpoint.scene == engine::kNoPart ? "none" : recorded.DisplayName(checkpoint.scene);
+    const std::string scene =
+        checkpoint.scene == engine::kNoPart ? "none" : recorded.DisplayName(checkpoint.scene);
     return where + "scene " + scene;
 }
 
@@ -101,13 +103,14 @@ int RunReplay(const ReplayOptions& options) {
             recorded.Advance(*next);
             TakeGameState(session, *save, state);
             if (const auto difference = recorded.Compare(*next, state)) {
-                fmt::print("replay differs at frame {} ({}): {}\n", frame, WhereInRun(replay, *next, recorded),
-                           difference->Describe());
+                fmt::print("replay differs at frame {} ({}): {}\n", frame,
+                           WhereInRun(replay, *next, recorded), difference->Describe());
                 return kReplayDiffers;
             }
         }
     }
-    if (!options.quiet) fmt::print("replay matches: {} frames, {} levels\n", replay.frames, replay.levels.size());
+    if (!options.quiet)
+        fmt::print("replay matches: {} frames, {} levels\n", replay.frames, replay.levels.size());
     return kReplayMatches;
 }
 

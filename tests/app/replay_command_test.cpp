@@ -57,7 +57,8 @@ struct ReplayCommand : ::testing::Test {
         return app::RunPlay(options);
     }
 
-    Replayed Replay(const std::string& file, const std::string& content = BR_CONTENT_DIR, bool force = false) {
+    Replayed Replay(const std::string& file, const std::string& content = BR_CONTENT_DIR,
+                    bool force = false) {
         app::ReplayOptions options;
         options.file = file;
         options.content = content;
@@ -137,9 +138,10 @@ void CopyContentWithEnemySpeed(const std::string& to, float speed) {
         R"({"template": "enemies/MeleeEnemy", "name": "Melee2", "position": [-3, 0, 12], "rotation": [0, 180, 0]})";
     const std::size_t at = text.find(enemy);
     ASSERT_NE(at, std::string::npos) << "Level2 no longer has the enemy this test changes";
-    text.replace(at, enemy.size(),
-                 enemy.substr(0, enemy.size() - 1) +
-                     fmt::format(R"(, "components": [{{"type": "StrikingEnemy", "movementSpeed": {}}}]}})", speed));
+    text.replace(
+        at, enemy.size(),
+        enemy.substr(0, enemy.size() - 1) +
+            fmt::format(R"(, "components": [{{"type": "StrikingEnemy", "movementSpeed": {}}}]}})", speed));
     WriteFile(level, text);
 }
 
@@ -178,9 +180,11 @@ TEST_F(ReplayCommand, AChangedEnemySpeedIsFoundInItsLevelNearTheFrameItFirstMove
     const Replayed forced = Replay(file, content, true);
     EXPECT_EQ(forced.exitCode, app::kReplayDiffers) << forced.out << forced.err;
     std::smatch found;
-    ASSERT_TRUE(std::regex_search(forced.out, found, std::regex(R"(replay differs at frame (\d+) \(level 2, scene Level2\): )")))
+    ASSERT_TRUE(std::regex_search(forced.out, found,
+                                  std::regex(R"(replay differs at frame (\d+) \(level 2, scene Level2\): )")))
         << forced.out;
-    EXPECT_NE(forced.out.find("object 'Level2/Route/Point3/Melee2' differs"), std::string::npos) << forced.out;
+    EXPECT_NE(forced.out.find("object 'Level2/Route/Point3/Melee2' differs"), std::string::npos)
+        << forced.out;
 
     // Where the two runs' enemy first stands apart, with the same input on both.
     const engine::Replay replay = engine::ReadReplayFile(file);

@@ -46,7 +46,8 @@ std::optional<StateDifference> RecordedState::Compare(const ReplayCheckpoint& ch
         const StatePart& part = parts[position];
         auto found = partByIdentity_.find(part.identity);
         if (found == partByIdentity_.end() || !live_[found->second])
-            return StateDifference{StateDifference::Kind::OnlyInReplay, part.kind, state.DisplayName(position)};
+            return StateDifference{StateDifference::Kind::OnlyInReplay, part.kind,
+                                   state.DisplayName(position)};
         if (matchedAt_[found->second] == compares_) continue;  // the same identity twice: the first counts
         matchedAt_[found->second] = compares_;
         if (digests_[found->second] != std::uint32_t(part.digest))

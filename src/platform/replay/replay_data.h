@@ -21,6 +21,14 @@ inline constexpr std::string_view kReplayMagic = "BRREPLAY";
 /// No part: a part at the top of its tree.
 inline constexpr std::uint32_t kNoPart = 0xffffffffu;
 
+/// Record tags of the byte layout.
+enum class ReplayRecord : std::uint8_t { End = 0, Input = 1, Checkpoint = 2, Level = 3 };
+/// Bits of an input record's change mask: per pointer its state (down, cancelled)
+/// and its position, then the keys.
+constexpr std::uint8_t PointerStateBit(int pointer) { return std::uint8_t(1u << (2 * pointer)); }
+constexpr std::uint8_t PointerPositionBit(int pointer) { return std::uint8_t(2u << (2 * pointer)); }
+inline constexpr std::uint8_t kKeysBit = 1u << (2 * RawInput::kPointers);
+
 /// A setting that changes play, as name=value text ("skill" = "1").
 struct ReplaySetting {
     std::string name, value;
@@ -45,7 +53,7 @@ struct ReplayHeader {
     std::uint32_t formatVersion = kReplayFormatVersion;
     std::string programVersion;
     std::uint64_t seed = 1;
-    std::vector<ReplaySetting> settings;  ///< in the order the recording gave them
+    std::vector<ReplaySetting> settings;   ///< in the order the recording gave them
     std::vector<ContentFileHash> content;  ///< sorted by path
     std::vector<SavedValue> save;          ///< sorted by key
 
@@ -74,8 +82,8 @@ const char* PartKindName(PartKind kind);
 struct PartDefinition {
     std::uint32_t parent = kNoPart;  ///< index of an earlier part (objects only)
     PartKind kind = PartKind::Object;
-    std::string name;             ///< the object's name ("Enemy", "Enemy[1]" for a second sibling of that name)
-    std::uint64_t identity = 0;   ///< the hash both runs compute for this part; see StateSnapshot
+    std::string name;  ///< the object's name ("Enemy", "Enemy[1]" for a second sibling of that name)
+    std::uint64_t identity = 0;  ///< the hash both runs compute for this part; see StateSnapshot
 };
 
 /// A part's digest at a checkpoint: the low 32 bits of its 64-bit digest.
@@ -87,17 +95,17 @@ struct PartDigest {
 /// The state after one frame, as changes to the checkpoint before.
 struct ReplayCheckpoint {
     std::int64_t frame = 0;
-    std::uint32_t scene = kNoPart;           ///< part of the active scene
-    std::uint64_t stateHash = 0;             ///< over every part's full digest, in order
-    std::uint32_t firstNewPart = 0;          ///< parts defined here start at this index
-    std::vector<std::uint32_t> removed;      ///< parts live before, gone now; ascending
-    std::vector<PartDigest> changed;         ///< parts new, back or different; ascending
+    std::uint32_t scene = kNoPart;       ///< part of the active scene
+    std::uint64_t stateHash = 0;         ///< over every part's full digest, in order
+    std::uint32_t firstNewPart = 0;      ///< parts defined here start at this index
+    std::vector<std::uint32_t> removed;  ///< parts live before, gone now; ascending
+    std::vector<PartDigest> changed;     ///< parts new, back or different; ascending
 };
 
 /// The end of a level.
 struct ReplayLevel {
     std::int64_t frame = 0;
-    int number = 0;       ///< the level number the player saw
+    int number = 0;  ///< the level number the player saw
     std::string scene;
     std::string outcome;  ///< "won", "lost", "timeout"
 };

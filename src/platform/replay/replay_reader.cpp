@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/replay/fnv_hash.h"
-#include "platform/replay/replay_writer.h"
 #include "platform/replay/state_snapshot.h"
 
 namespace engine {
@@ -36,9 +35,9 @@ private:
         const std::uint64_t version = in_.Varint();
         if (version == 0) in_.Fail("garbled: format version 0");
         if (version > kReplayFormatVersion)
-            throw ReplayFormatError(
-                fmt::format("made by a newer program: format version {}, this program reads versions up to {}",
-                            version, kReplayFormatVersion));
+            throw ReplayFormatError(fmt::format(
+                "made by a newer program: format version {}, this program reads versions up to {}", version,
+                kReplayFormatVersion));
         replay_.header.formatVersion = std::uint32_t(version);
     }
 
@@ -92,7 +91,8 @@ private:
         const std::uint8_t tag = in_.U8();
         const std::int64_t frame = NextFrame();
         // Frames count from 1: whatever a record says of frame 0 no frame would ever reach.
-        if (frame < 1 && ReplayRecord(tag) != ReplayRecord::End) in_.Fail("garbled: a record before the first frame");
+        if (frame < 1 && ReplayRecord(tag) != ReplayRecord::End)
+            in_.Fail("garbled: a record before the first frame");
         switch (ReplayRecord(tag)) {
             case ReplayRecord::Input:
                 ReadInput(frame);
@@ -114,22 +114,21 @@ private:
         if (!replay_.inputs.empty() && frame <= replay_.inputs.back().frame)
             in_.Fail("garbled: input for a frame already played");
         const std::uint8_t mask = in_.U8();
-        constexpr int kBits = 2 * RawInput::kPointers + 1;
-        if (mask == 0 || mask >> kBits) in_.Fail(fmt::format("garbled: input change mask {}", mask));
+        if (mask == 0 || mask >= 2 * kKeysBit) in_.Fail(fmt::format("garbled: input change mask {}", mask));
         for (int p = 0; p < RawInput::kPointers; ++p) {
             RawInput::Pointer& pointer = input_.pointers[std::size_t(p)];
-            if (mask & (1u << (2 * p))) {
+            if (mask & PointerStateBit(p)) {
                 const std::uint8_t state = in_.U8();
                 if (state > 3) in_.Fail(fmt::format("garbled: pointer state {}", state));
                 pointer.down = state & 1;
                 pointer.canceled = state & 2;
             }
-            if (mask & (2u << (2 * p))) {
+            if (mask & PointerPositionBit(p)) {
                 pointer.position.x = in_.Float();
                 pointer.position.y = in_.Float();
             }
         }
-        if (mask & (1u << (2 * RawInput::kPointers))) {
+        if (mask & kKeysBit) {
             const std::uint64_t keys = in_.Varint();
             if (keys >> std::size_t(Key::Count)) in_.Fail("garbled: an unknown key");
             input_.keys = decltype(input_.keys)(keys);

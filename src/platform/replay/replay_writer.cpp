@@ -7,12 +7,6 @@ namespace {
 
 constexpr std::size_t kFlushBytes = 64 * 1024;
 
-// Bits of an input record's mask: per pointer its state (down, cancelled) and
-// its position, then the keys.
-constexpr std::uint8_t PointerStateBit(int pointer) { return std::uint8_t(1u << (2 * pointer)); }
-constexpr std::uint8_t PointerPositionBit(int pointer) { return std::uint8_t(2u << (2 * pointer)); }
-constexpr std::uint8_t kKeysBit = 1u << (2 * RawInput::kPointers);
-
 void WriteValue(ByteWriter& out, const PreferenceValue& value) {
     out.U8(std::uint8_t(value.index()));
     if (const int* number = std::get_if<int>(&value)) out.SignedVarint(*number);
@@ -35,7 +29,7 @@ void WriteAscending(ByteWriter& out, const std::vector<Index>& items, auto index
 
 }  // namespace
 
-void WriteInputChange(ByteWriter& out, const RawInput& before, const RawInput& now) {
+std::uint8_t InputChangeMask(const RawInput& before, const RawInput& now) {
     std::uint8_t mask = 0;
     for (int p = 0; p < RawInput::kPointers; ++p) {
         const RawInput::Pointer& was = before.pointers[std::size_t(p)];
@@ -44,16 +38,7 @@ void WriteInputChange(ByteWriter& out, const RawInput& before, const RawInput& n
         if (was.position != is.position) mask |= PointerPositionBit(p);
     }
     if (before.keys != now.keys) mask |= kKeysBit;
-    out.U8(mask);
-    for (int p = 0; p < RawInput::kPointers; ++p) {
-        const RawInput::Pointer& is = now.pointers[std::size_t(p)];
-        if (mask & PointerStateBit(p)) out.U8(std::uint8_t(is.down) | std::uint8_t(is.canceled << 1));
-        if (mask & PointerPositionBit(p)) {
-            out.Float(is.position.x);
-            out.Float(is.position.y);
-        }
-    }
-    if (mask & kKeysBit) out.Varint(now.keys.to_ullong());
+    return mask;
 }
 
 ReplayWriter::ReplayWriter(std::ostream& out, const ReplayHeader& header) : out_(out) {
@@ -87,14 +72,20 @@ void ReplayWriter::BeginRecord(ReplayRecord tag, std::int64_t frame) {
 }
 
 void ReplayWriter::Input(std::int64_t frame, const RawInput& input) {
-    if (input.keys == lastInput_.keys &&
-        std::equal(input.pointers.begin(), input.pointers.end(), lastInput_.pointers.begin(),
-                   [](const RawInput::Pointer& a, const RawInput::Pointer& b) {
-                       return a.down == b.down && a.canceled == b.canceled && a.position == b.position;
-                   }))
-        return;
+    const std::uint8_t mask = InputChangeMask(lastInput_, input);
+    if (mask == 0) return;  // an idle frame costs nothing
     BeginRecord(ReplayRecord::Input, frame);
-    WriteInputChange(buffer_, lastInput_, input);
+    buffer_.U8(mask);
+    for (int p = 0; p < RawInput::kPointers; ++p) {
+        const RawInput::Pointer& pointer = input.pointers[std::size_t(p)];
+        if (mask & PointerStateBit(p))
+            buffer_.U8(std::uint8_t(pointer.down) | std::uint8_t(pointer.canceled << 1));
+        if (mask & PointerPositionBit(p)) {
+            buffer_.Float(pointer.position.x);
+            buffer_.Float(pointer.position.y);
+        }
+    }
+    if (mask & kKeysBit) buffer_.Varint(input.keys.to_ullong());
     lastInput_ = input;
     FlushIfLarge();
 }
@@ -110,21 +101,26 @@ std::uint32_t ReplayWriter::DefinePart(const StateSnapshot& state, std::size_t p
 }
 
 void ReplayWriter::Checkpoint(std::int64_t frame, const StateSnapshot& state) {
+    MatchParts(state);
+    WriteCheckpoint(frame, state);
+    FlushIfLarge();
+}
+
+void ReplayWriter::MatchParts(const StateSnapshot& state) {
     ++checkpoints_;
-    const std::vector<StatePart>& parts = state.parts();
     partAt_.clear();
     changed_.clear();
     removed_.clear();
     newParts_.clear();
-    const auto firstNew = std::uint32_t(digests_.size());
+    const std::vector<StatePart>& parts = state.parts();
     for (std::size_t position = 0; position < parts.size(); ++position) {
-        const StatePart& part = parts[position];
-        auto found = partByIdentity_.find(part.identity);
-        const std::uint32_t index = found != partByIdentity_.end() ? found->second : DefinePart(state, position);
+        auto found = partByIdentity_.find(parts[position].identity);
+        const bool known = found != partByIdentity_.end();
+        const std::uint32_t index = known ? found->second : DefinePart(state, position);
         partAt_.push_back(index);
-        const auto digest = std::uint32_t(part.digest);
-        const bool wasLive = seenAt_[index] == checkpoints_ - 1 && index < firstNew;
         if (seenAt_[index] == checkpoints_) continue;  // the same identity twice: the first one counts
+        const bool wasLive = known && seenAt_[index] == checkpoints_ - 1;
+        const auto digest = std::uint32_t(parts[position].digest);
         if (!wasLive || digests_[index] != digest) changed_.push_back({index, digest});
         digests_[index] = digest;
         seenAt_[index] = checkpoints_;
@@ -136,23 +132,25 @@ void ReplayWriter::Checkpoint(std::int64_t frame, const StateSnapshot& state) {
     live_.erase(std::unique(live_.begin(), live_.end()), live_.end());
     std::sort(changed_.begin(), changed_.end(),
               [](const PartDigest& a, const PartDigest& b) { return a.part < b.part; });
+}
 
+void ReplayWriter::WriteCheckpoint(std::int64_t frame, const StateSnapshot& state) {
     BeginRecord(ReplayRecord::Checkpoint, frame);
     const std::uint32_t scene = state.scenePart() == kNoPart ? kNoPart : partAt_[state.scenePart()];
     buffer_.Varint(std::uint64_t(scene) + 1);  // 0: no scene
     buffer_.U64(state.Hash());
     buffer_.Varint(newParts_.size());
     for (std::uint32_t position : newParts_) {
-        const StatePart& part = parts[position];
+        const StatePart& part = state.parts()[position];
         buffer_.Varint(part.parent == kNoPart ? 0 : std::uint64_t(partAt_[part.parent]) + 1);
         buffer_.U8(std::uint8_t(part.kind));
         buffer_.String(StateSnapshot::SegmentName(part.name, part.duplicate));
     }
-    WriteAscending(buffer_, removed_, [](std::uint32_t index) { return index; }, [](std::uint32_t) {});
+    WriteAscending(
+        buffer_, removed_, [](std::uint32_t index) { return index; }, [](std::uint32_t) {});
     WriteAscending(
         buffer_, changed_, [](const PartDigest& item) { return item.part; },
         [this](const PartDigest& item) { buffer_.U32(item.digest); });
-    FlushIfLarge();
 }
 
 void ReplayWriter::Level(const ReplayLevel& level) {

@@ -22,9 +22,6 @@
 
 namespace engine {
 
-/// Record tags of the format.
-enum class ReplayRecord : std::uint8_t { End = 0, Input = 1, Checkpoint = 2, Level = 3 };
-
 class ReplayWriter {
 public:
     /// Writes the header to `out`, which must outlive the writer.
@@ -47,6 +44,10 @@ private:
     void FlushIfLarge();
     void Flush();
     std::uint32_t DefinePart(const StateSnapshot& state, std::size_t position);
+    /// Gives each part of `state` its index (defining new ones) and lists what changed since the
+    /// checkpoint before in `changed_` and `removed_`.
+    void MatchParts(const StateSnapshot& state);
+    void WriteCheckpoint(std::int64_t frame, const StateSnapshot& state);
 
     std::ostream& out_;
     ByteWriter buffer_;
@@ -58,16 +59,16 @@ private:
     // What the checkpoint before held, by part index.
     std::unordered_map<std::uint64_t, std::uint32_t> partByIdentity_;
     std::vector<std::uint32_t> digests_;
-    std::vector<std::uint32_t> seenAt_;       // checkpoint count when last seen; 0 never
-    std::vector<std::uint32_t> live_;         // parts live at the checkpoint before, ascending
-    std::vector<std::uint32_t> partAt_;       // reused: part index of each snapshot position
-    std::vector<PartDigest> changed_;         // reused
-    std::vector<std::uint32_t> removed_;      // reused
-    std::vector<std::uint32_t> newParts_;     // reused: snapshot positions defined this checkpoint
+    std::vector<std::uint32_t> seenAt_;    // checkpoint count when last seen; 0 never
+    std::vector<std::uint32_t> live_;      // parts live at the checkpoint before, ascending
+    std::vector<std::uint32_t> partAt_;    // reused: part index of each snapshot position
+    std::vector<PartDigest> changed_;      // reused
+    std::vector<std::uint32_t> removed_;   // reused
+    std::vector<std::uint32_t> newParts_;  // reused: snapshot positions defined this checkpoint
     std::uint32_t checkpoints_ = 0;
 };
 
-/// Writes the format's fields of one input change: a mask byte, then the changed pieces.
-void WriteInputChange(ByteWriter& out, const RawInput& before, const RawInput& now);
+/// Which pieces of the input differ between `before` and `now`, as an input record's mask.
+std::uint8_t InputChangeMask(const RawInput& before, const RawInput& now);
 
 }  // namespace engine

@@ -28,8 +28,8 @@ struct StatePart {
     std::uint64_t digest = 0;
     std::uint32_t parent = kNoPart;  ///< position in the snapshot of the part it hangs under
     PartKind kind = PartKind::Object;
-    std::string_view name;           ///< the object's own name, the key, the value's name
-    std::uint32_t duplicate = 0;     ///< for an object: earlier siblings of the same name
+    std::string_view name;        ///< the object's own name, the key, the value's name
+    std::uint32_t duplicate = 0;  ///< for an object: earlier siblings of the same name
 };
 
 class StateSnapshot {

@@ -18,8 +18,8 @@ TEST(ContentFingerprint, HashesEveryContentFileAndNamesTheOnesThatDiffer) {
     const std::vector<ContentFileHash> recorded = FingerprintContent(files);
     std::vector<std::string> paths;
     for (const ContentFileHash& file : recorded) paths.push_back(file.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"assets/pools/Main.json", "build_list.json", "scenes/Level1.json",
-                                               "templates/enemies/Melee.json"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"assets/pools/Main.json", "build_list.json",
+                                               "scenes/Level1.json", "templates/enemies/Melee.json"}));
     EXPECT_TRUE(ContentDifferences(recorded, FingerprintContent(files)).empty());
 
     files.Set("templates/enemies/Melee.json", R"({"name": "Melee", "movementSpeed": 4})");
@@ -43,7 +43,8 @@ TEST(SaveSnapshot, RestoresEveryKeyWithItsKindAndLeavesNothingPending) {
     ASSERT_TRUE(snapshot);
     std::vector<std::string> keys;
     for (const SavedValue& saved : *snapshot) keys.push_back(saved.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"Empty", "Money", "SavedBlade", "Volume"})) << "sorted, no deleted key";
+    EXPECT_EQ(keys, (std::vector<std::string>{"Empty", "Money", "SavedBlade", "Volume"}))
+        << "sorted, no deleted key";
 
     const std::unique_ptr<PreferenceStore> restored = RestoreSaveSnapshot(*snapshot);
     EXPECT_EQ(restored->GetInt("Money", -1), 500);

@@ -12,7 +12,8 @@
 
 namespace engine::test {
 
-/// Route/Enemy, Route/Enemy (a namesake), Route/Other, Route/Enemy (inactive), Route/Enemy (a third active one).
+/// Route/Enemy, Route/Enemy (a namesake), Route/Other, Route/Enemy (inactive), Route/Enemy (a third active
+/// one).
 struct SmallScene {
     World world;
     GameObject& route = world.CreateObject("Route");
@@ -38,7 +39,8 @@ inline ReplayHeader SampleHeader() {
     header.seed = 77;
     header.settings = {{"skill", "0.5"}, {"ads", "random"}};
     header.content = {{"build_list.json", 0x1122334455667788ull}, {"scenes/Level1.json", 42}};
-    header.save = {{"Money", 500}, {"Negative", -7}, {"Ratio", -0.0f}, {"SavedBlade", std::string("Klinge ü")}};
+    header.save = {
+        {"Money", 500}, {"Negative", -7}, {"Ratio", -0.0f}, {"SavedBlade", std::string("Klinge ü")}};
     return header;
 }
 

@@ -36,7 +36,8 @@ TEST(ReplayFormat, ReadsBackHeaderInputCheckpointsAndLevels) {
 
     ASSERT_EQ(replay.checkpoints.size(), 2u);
     EXPECT_EQ(replay.checkpoints[0].frame, 60);
-    EXPECT_EQ(replay.checkpoints[0].changed.size(), replay.parts.size()) << "the first checkpoint sends every part";
+    EXPECT_EQ(replay.checkpoints[0].changed.size(), replay.parts.size())
+        << "the first checkpoint sends every part";
     ASSERT_EQ(replay.checkpoints[1].changed.size(), 1u) << "the second sends only the object that moved";
     EXPECT_EQ(replay.parts[replay.checkpoints[1].changed[0].part].name, "Other");
     ASSERT_NE(replay.checkpoints[1].scene, kNoPart);
@@ -97,7 +98,7 @@ TEST(ReplayFormat, ForeignVersionsAndClaimsLargerThanTheFileAreRefusedWithAReaso
     hugeCount.Varint(std::uint64_t(1) << 40);  // settings the file cannot hold
     ByteWriter hugeText;
     hugeText.Varint(std::uint64_t(1) << 62);  // a version text longer than the file
-    ByteWriter frameZero;  // an empty header, then a checkpoint no frame would reach
+    ByteWriter frameZero;                     // an empty header, then a checkpoint no frame would reach
     frameZero.String("1.0");
     for (int field = 0; field < 4; ++field) frameZero.Varint(0);
     frameZero.U8(2);
@@ -125,7 +126,8 @@ TEST(ReplayFormat, ForeignVersionsAndClaimsLargerThanTheFileAreRefusedWithAReaso
             ReadReplay(c.bytes);
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const ReplayFormatError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+                << c.what << ": " << error.what();
         }
     }
 }
@@ -135,6 +137,7 @@ TEST(ReplayFormat, AMissingFileIsAnErrorNamingIt) {
         ReadReplayFile("/nonexistent/run.replay");
         ADD_FAILURE() << "accepted";
     } catch (const ReplayFormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("/nonexistent/run.replay"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("/nonexistent/run.replay"), std::string::npos)
+            << error.what();
     }
 }

@@ -24,10 +24,16 @@ TEST(StateSnapshot, NamesActiveObjectsByPathWithNamesakesNumbered) {
     for (std::size_t i = 0; i < state.parts().size(); ++i) names.push_back(state.DisplayName(i));
     // The inactive namesake is skipped but still counts: the one after it stays "Enemy[3]"
     // whether or not the hidden one shows.
-    const std::vector<std::string> expected{"Untitled",         "Untitled/Route",  "Untitled/Route/Enemy",
-                                            "Untitled/Route/Enemy[1]", "Untitled/Route/Other",
-                                            "Untitled/Route/Enemy[3]", "DontDestroyOnLoad", "Alpha",
-                                            "Money",            "wallet"};
+    const std::vector<std::string> expected{"Untitled",
+                                            "Untitled/Route",
+                                            "Untitled/Route/Enemy",
+                                            "Untitled/Route/Enemy[1]",
+                                            "Untitled/Route/Other",
+                                            "Untitled/Route/Enemy[3]",
+                                            "DontDestroyOnLoad",
+                                            "Alpha",
+                                            "Money",
+                                            "wallet"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(state.parts()[state.scenePart()].name, "Untitled");
 }
@@ -52,7 +58,8 @@ TEST(StateSnapshot, TheHashFollowsEveryPartAndOnlyTheChangedDigestMoves) {
 namespace {
 
 /// Records one checkpoint of the small scene, changes something, and compares.
-std::optional<StateDifference> DifferenceAfter(const std::function<void(test::SmallScene&, PreferenceStore&, int&)>& change) {
+std::optional<StateDifference> DifferenceAfter(
+    const std::function<void(test::SmallScene&, PreferenceStore&, int&)>& change) {
     test::SmallScene scene;
     std::unique_ptr<PreferenceStore> save = PreferenceStore::InMemory();
     save->SetInt("Money", 5);
@@ -88,9 +95,15 @@ TEST(RecordedState, NamesTheFirstPartThatDiffers) {
         std::string description;
     };
     const Case cases[] = {
-        {"an object moved", [](auto& s, auto&, int&) { s.namesake.transform().SetLocalPosition({0, 1e-6f, 0}); },
+        {"an object moved",
+         [](auto& s, auto&, int&) {
+             s.namesake.transform().SetLocalPosition({0, 1e-6f, 0});
+         },
          Kind::Changed, "object 'Untitled/Route/Enemy[1]' differs"},
-        {"an object scaled", [](auto& s, auto&, int&) { s.route.transform().SetLocalScale({2, 2, 2}); },
+        {"an object scaled",
+         [](auto& s, auto&, int&) {
+             s.route.transform().SetLocalScale({2, 2, 2});
+         },
          Kind::Changed, "object 'Untitled/Route' differs"},
         {"an object went away", [](auto& s, auto&, int&) { s.other.SetActive(false); }, Kind::OnlyInRecording,
          "object 'Untitled/Route/Other' is only in the recording"},
@@ -102,7 +115,8 @@ TEST(RecordedState, NamesTheFirstPartThatDiffers) {
          "save key 'Volume' differs"},
         {"a key was added", [](auto&, auto& save, int&) { save.SetString("Extra", ""); }, Kind::OnlyInReplay,
          "save key 'Extra' is only in the replay"},
-        {"a value changed", [](auto&, auto&, int& wallet) { wallet = 31; }, Kind::Changed, "value 'wallet' differs"},
+        {"a value changed", [](auto&, auto&, int& wallet) { wallet = 31; }, Kind::Changed,
+         "value 'wallet' differs"},
     };
     for (const Case& c : cases) {
         const std::optional<StateDifference> difference = DifferenceAfter(c.change);
