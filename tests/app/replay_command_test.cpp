@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/play_command.h"
@@ -179,10 +178,11 @@ TEST_F(ReplayCommand, AChangedEnemySpeedIsFoundInItsLevelNearTheFrameItFirstMove
 
     const Replayed forced = Replay(file, content, true);
     EXPECT_EQ(forced.exitCode, app::kReplayDiffers) << forced.out << forced.err;
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(forced.out, found,
-                                  std::regex(R"(replay differs at frame (\d+) \(level 2, scene Level2\): )")))
-        << forced.out;
+    const std::string prefix = "replay differs at frame ";
+    ASSERT_EQ(forced.out.rfind(prefix, 0), 0u) << forced.out;
+    std::size_t digits = 0;
+    const std::int64_t reported = std::stoll(forced.out.substr(prefix.size()), &digits);
+    EXPECT_EQ(forced.out.substr(prefix.size() + digits, 25), " (level 2, scene Level2):") << forced.out;
     EXPECT_NE(forced.out.find("object 'Level2/Route/Point3/Melee2' differs"), std::string::npos)
         << forced.out;
 
@@ -197,7 +197,6 @@ TEST_F(ReplayCommand, AChangedEnemySpeedIsFoundInItsLevelNearTheFrameItFirstMove
             break;
         }
     ASSERT_GT(firstApart, 0) << "the changed speed never showed";
-    const std::int64_t reported = std::stoll(found[1]);
     EXPECT_GE(reported, firstApart);
     EXPECT_LT(reported, firstApart + 60) << "the first checkpoint after the enemy moved otherwise";
 }

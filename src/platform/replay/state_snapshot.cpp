@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-/// How many earlier siblings of `transform` carry its name. Siblings of one
+/// How many siblings before `siblings[index]` carry its name. Siblings of one
 /// name are few except in pools, and a checkpoint comes once a second.
 std::uint32_t EarlierNamesakes(const std::vector<Transform*>& siblings, std::size_t index) {
     const std::string& name = siblings[index]->gameObject().name;
