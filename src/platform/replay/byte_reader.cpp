@@ -11,7 +11,7 @@ void ByteReader::Fail(std::string_view what) const {
 }
 
 std::string_view ByteReader::Take(std::size_t size) {
-    if (size > left()) Fail("truncated: the file ends");
+    if (size > left()) Fail("truncated: the file ends in the middle of a record");
     const std::string_view taken = bytes_.substr(offset_, size);
     offset_ += size;
     return taken;
