@@ -6,6 +6,7 @@
 #include "app/content_commands.h"
 #include "app/game_content.h"
 #include "app/play_command.h"
+#include "app/replay_command.h"
 
 namespace {
 constexpr const char* kVersion = "bladeroute 0.1.0";
@@ -15,6 +16,8 @@ Examples:
   bladeroute play --levels 3 --json        play three levels, one JSON object per line
   bladeroute play --skill 0.5 --seed 7     a player who takes half its chances, other draws
   bladeroute play --save /tmp/fresh.db     start from a fresh save
+  bladeroute play --record run.replay      play and record the run
+  bladeroute replay run.replay             play the recorded run again and compare
   bladeroute validate                      check every content file
   bladeroute validate content/scenes/Level1.json
   bladeroute schema > content.schema.json  a schema for editors)";
@@ -46,6 +49,14 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     playCommand->add_flag("--json", play.json, "one JSON object per line on stdout, for tools");
     playCommand->add_flag("--quiet", play.quiet, "print nothing but errors");
+    playCommand->add_option("--record", play.record, "write a replay of the run to FILE");
+
+    app::ReplayOptions replay;
+    CLI::App* replayCommand = program.add_subcommand(
+        "replay", "play a recorded run again and compare its state; exit 1 where it differs, 2 if unusable");
+    replayCommand->add_option("FILE", replay.file, "the replay")->required();
+    replayCommand->add_flag("--force", replay.force, "play even when the content differs from the recording's");
+    replayCommand->add_flag("--quiet", replay.quiet, "print nothing when the replay matches");
 
     std::vector<std::string> paths;
     CLI::App* validateCommand =
@@ -59,6 +70,10 @@ int main(int argc, char** argv) {
     if (*playCommand) {
         play.content = root;
         return app::RunPlay(play);
+    }
+    if (*replayCommand) {
+        replay.content = root;
+        return app::RunReplay(replay);
     }
     if (*validateCommand) return app::RunValidate(root, paths);
     if (*schemaCommand) return app::RunSchema();

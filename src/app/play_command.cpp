@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/play_session.h"
+#include "app/recording.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 
@@ -97,8 +98,11 @@ int RunPlay(const PlayOptions& options) {
     settings.levelTimeLimit = options.levelTimeLimit;
     settings.frameLimit = options.frames;
     settings.saveFolder = std::filesystem::path(savePath).parent_path().string();
+    std::unique_ptr<Recording> recording;  // before the session: it keeps the save as the run found it
+    if (!options.record.empty() && !(recording = Recording::Begin(options.record, settings, *save))) return 1;
     PlaySession session(*save, settings);
     if (!session.ok()) return 1;
+    if (recording) recording->Attach(session);
 
     const auto started = Clock::now();
     int won = 0, lost = 0, timeouts = 0;
@@ -108,6 +112,7 @@ int RunPlay(const PlayOptions& options) {
     while (levelsLeft() && framesLeft()) {
         const LevelResult level = session.PlayLevel();
         report.Level(level);
+        if (recording) recording->LevelEnded(level);
         if (level.outcome == LevelOutcome::Won) ++won;
         if (level.outcome == LevelOutcome::Lost) ++lost;
         if (level.outcome == LevelOutcome::Timeout) {
@@ -117,6 +122,7 @@ int RunPlay(const PlayOptions& options) {
     }
     const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     report.Summary(won, lost, timeouts, framesSoFar(), session.world().time().time(), wallSeconds);
+    if (recording && !recording->Finish()) return 1;
     return timeouts == 0 && won + lost > 0 ? 0 : 1;
 }
 

@@ -16,6 +16,7 @@ struct PlayOptions {
     double levelTimeLimit = 120;  ///< game seconds after which a level is given up
     bool json = false;            ///< one JSON object per line on stdout, for tools
     bool quiet = false;           ///< nothing on stdout
+    std::string record;           ///< write a replay of the run to this file; empty: none
 };
 
 /// `$XDG_DATA_HOME/bladeroute/save.db`, with `$HOME/.local/share` when unset.

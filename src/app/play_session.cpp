@@ -39,7 +39,7 @@ PlaySession::PlaySession(engine::PreferenceStore& save, const SessionSettings& s
     setup.saveFolder = settings.saveFolder;
     InstallEngineSystems(*world_, save, setup);
     content_ = std::make_unique<engine::Content>(*world_, registry_, *files_);
-    player_ = std::make_unique<AutoplayPlayer>(*world_, settings_.autoplay);
+    if (settings.withAutoplay) player_ = std::make_unique<AutoplayPlayer>(*world_, settings_.autoplay);
     engine::SceneManager& scenes = world_->sceneManager();
     if (!content_->AddBuildList() || scenes.sceneCountInBuildSettings() == 0) {
         engine::Log::Error(fmt::format("play: no build list in {}", files_->root().string()));
@@ -63,7 +63,7 @@ PlaySession::~PlaySession() {
 }
 
 void PlaySession::Step() {
-    player_->Look();
+    if (player_) player_->Look();
     if (watcher_) watcher_->BeforeStep();
     world_->Step();
     if (watcher_) watcher_->AfterStep();

@@ -42,6 +42,7 @@ struct SessionSettings {
     std::string content;             ///< content folder; empty: DefaultContentRoot()
     unsigned seed = 1;               ///< seed of the game's draws, the ad network's and the player's
     AutoplaySettings autoplay;       ///< the player at the controls (its seed is set from `seed`)
+    bool withAutoplay = true;        ///< false: no player; the caller feeds the world's input (a replay)
     double levelTimeLimit = 120;     ///< game s after which a level is given up
     double afterDeathTimeLimit = 6;  ///< game s after the player's death with no outcome before giving up
     long frameLimit = 0;             ///< frames in all after which the level on screen is given up; 0: none
@@ -77,7 +78,7 @@ public:
     void Step();
 
     engine::World& world() { return *world_; }
-    AutoplayPlayer& player() { return *player_; }
+    AutoplayPlayer& player() { return *player_; }  ///< only with `withAutoplay`
     /// The hub of the level being played, or null.
     game::Observer* hub() const;
     /// Game seconds since the level being played began.

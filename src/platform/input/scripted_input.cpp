@@ -38,6 +38,10 @@ void ScriptedInput::Cancel(double time, int pointer) {
     Add(pointer, {time, false, true, PositionAt(pointer, time)});
 }
 
+void ScriptedInput::Set(double time, const RawInput::Pointer& state, int pointer) {
+    Add(pointer, {time, state.down, state.canceled, state.position, true});
+}
+
 void ScriptedInput::Tap(double time, glm::vec2 position, double holdSeconds, int pointer) {
     Press(time, position, pointer);
     Release(time + holdSeconds, pointer);
@@ -75,7 +79,7 @@ void ScriptedInput::Sample(double realTime, RawInput& state) {
         out.down = last.down;
         out.canceled = last.canceled;
         out.position = last.position;
-        if (last.down && current != timeline.end() && current->down) {
+        if (last.down && current != timeline.end() && current->down && !current->jump) {
             const double span = current->time - last.time;
             const float t = span > 0 ? float((time - last.time) / span) : 1.0f;
             out.position = glm::mix(last.position, current->position, std::clamp(t, 0.0f, 1.0f));

@@ -23,6 +23,9 @@ public:
     void Tap(double time, glm::vec2 position, double holdSeconds = 0.05, int pointer = 0);
     /// Press at `from`, move to `to` over `duration`, release one headless frame later.
     void Drag(double time, glm::vec2 from, glm::vec2 to, double duration, int pointer = 0);
+    /// From `time` on the pointer is exactly `state` (up or down, where, cancelled), reached
+    /// by a jump: no movement towards it from the keyframe before (played-back recordings).
+    void Set(double time, const RawInput::Pointer& state, int pointer = 0);
     /// Holds `key` from `start` until `end`.
     void HoldKey(Key key, double start, double end);
 
@@ -38,6 +41,7 @@ private:
         bool down;
         bool canceled;
         glm::vec2 position;
+        bool jump = false;  ///< reached at once, not by moving from the keyframe before
     };
     struct KeyHold {
         Key key;

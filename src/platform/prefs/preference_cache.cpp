@@ -83,6 +83,12 @@ void PreferenceCache::ReserveKeys(std::span<const std::string_view> keys) {
     changes_.reserve(entries_.size());
 }
 
+bool PreferenceCache::ForEachValue(const ValueVisitor& visit) const {
+    for (const auto& [key, entry] : entries_)
+        if (!std::holds_alternative<std::monostate>(entry.value)) visit(key, entry.value);
+    return true;
+}
+
 void PreferenceCache::Load(std::string key, PreferenceValue value) {
     entries_.insert_or_assign(std::move(key), Entry{std::move(value), false});
 }

@@ -15,9 +15,6 @@
 
 namespace engine {
 
-/// A stored value; `std::monostate` marks a key deleted since the last commit.
-using PreferenceValue = std::variant<std::monostate, int, float, std::string>;
-
 class PreferenceCache : public PreferenceStore {
 public:
     int GetInt(std::string_view key, int fallback) const final;
@@ -30,6 +27,7 @@ public:
     void DeleteKey(std::string_view key) final;
     void DeleteAll() final;
     void ReserveKeys(std::span<const std::string_view> keys) final;
+    bool ForEachValue(const ValueVisitor& visit) const final;
 
 protected:
     struct Entry {

@@ -11,12 +11,17 @@
 // (`GetString` of an int key gives the fallback, not the number as text).
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace engine {
+
+/// A stored value; `std::monostate` marks a key deleted since the last commit.
+using PreferenceValue = std::variant<std::monostate, int, float, std::string>;
 
 class PreferenceStore {
 public:
@@ -53,6 +58,14 @@ public:
     /// write allocates nothing either (a skin unlocked at a level's win).
     /// Stores nothing and changes no key; a store may ignore it.
     virtual void ReserveKeys(std::span<const std::string_view> keys) { (void)keys; }
+    /// Calls `visit` once for every key that holds a value, in no set order
+    /// (a replay's snapshot of the save, the state hash). False, having
+    /// called nothing, when the store cannot list its keys.
+    using ValueVisitor = std::function<void(std::string_view key, const PreferenceValue& value)>;
+    virtual bool ForEachValue(const ValueVisitor& visit) const {
+        (void)visit;
+        return false;
+    }
 
     /// Writes every change since the last commit in one transaction
     /// (the end-of-frame write-back; a clean exit calls it too). Touches
