@@ -38,16 +38,50 @@ struct OpenError {
     std::string reason;
 };
 
+// Only an answer about the file's contents makes it unreadable. Busy, locked,
+// read-only, missing folders, full disks and input/output errors say nothing
+// about the save, which must not be moved aside for them.
 OpenFailure Classify(int code) {
     switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-            return OpenFailure::Unavailable;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH:
+        case SQLITE_ERROR:  // our own statements failing: the file holds some other table
             return OpenFailure::Unreadable;
+        default:
+            return OpenFailure::Unavailable;
     }
 }
+
+// SQLite's file URI of `path`, for the options only a URI can carry.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#')
+            uri += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+        else
+            uri += c;
+    }
+    return uri;
+}
+
+sqlite3* OpenConnection(const std::string& path, SqlitePreferenceStore::Access access, int& code) {
+    sqlite3* connection = nullptr;
+    if (access == SqlitePreferenceStore::Access::ReadWrite) {
+        code = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else {
+        // A folder we cannot write to holds no log or shared-memory file for
+        // us either; immutable reads the file alone and takes no locks (the
+        // save lock stands for them).
+        code = sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), &connection,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
+    return connection;
+}
+
+bool HasPreferencesTable(sqlite3* database);
 
 bool Succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE; }
 
@@ -80,6 +114,14 @@ void CheckIntegrity(sqlite3* database) {
     }
 }
 
+bool HasPreferencesTable(sqlite3* database) {
+    SqliteStatement find =
+        Prepare(database, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'preferences'");
+    const int code = sqlite3_step(find.get());
+    Check(database, code);
+    return code == SQLITE_ROW;
+}
+
 std::string_view ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column)))
@@ -110,31 +152,37 @@ struct ValueBinder {
 
 }  // namespace
 
-SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::string& path) {
-    sqlite3* connection = nullptr;
-    const int openCode =
-        sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::string& path, SaveLock& lock,
+                                                              Access access) {
+    int openCode = SQLITE_OK;
+    sqlite3* connection = OpenConnection(path, access, openCode);
     SqliteDatabase database(connection);
     try {
         Check(connection, openCode);
         sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
+        const bool readOnly = access == Access::ReadOnly || sqlite3_db_readonly(connection, "main") == 1;
         // The first statement reads the file header: a file that is no database fails here.
-        Execute(connection, "PRAGMA journal_mode=WAL");
+        if (access == Access::ReadWrite) Execute(connection, "PRAGMA journal_mode=WAL");
         Execute(connection, "PRAGMA synchronous=NORMAL");
         CheckIntegrity(connection);
-        Execute(connection, kCreateTable);
-        std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(path, std::move(database)));
-        store->PrepareStatements();
-        store->ReadAllValues();
-        store->Checkpoint();  // opening is a quiet moment
+        const bool hasTable = HasPreferencesTable(connection);
+        if (!readOnly) Execute(connection, kCreateTable);
+        std::unique_ptr<SqlitePreferenceStore> store(
+            new SqlitePreferenceStore(path, std::move(database), readOnly));
+        if (!readOnly || hasTable) {
+            store->PrepareStatements();
+            store->ReadAllValues();
+        }
+        if (!readOnly) store->Checkpoint();  // opening is a quiet moment
+        store->lock_ = std::move(lock);       // only now: a failure above leaves it with the caller
         return {std::move(store), OpenFailure::None, {}};
     } catch (const OpenError& error) {
         return {nullptr, error.failure, error.reason};
     }
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::string path, SqliteDatabase database)
-    : path_(std::move(path)), database_(std::move(database)) {}
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path, SqliteDatabase database, bool readOnly)
+    : path_(std::move(path)), database_(std::move(database)), readOnly_(readOnly) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() { Commit(); }
 
@@ -185,13 +233,17 @@ void SqlitePreferenceStore::ReadAllValues() {
 
 void SqlitePreferenceStore::Commit() {
     if (!HasChanges()) return;
+    if (readOnly_) {
+        ReportCommitFailure("the save is read-only");
+        return;
+    }
     if (WriteChanges()) {
         if (commitFailing_) Log::Info(fmt::format("preferences: writing to '{}' works again", path_));
         commitFailing_ = false;
         ForgetChanges();
         return;
     }
-    ReportCommitFailure();  // before the rollback replaces SQLite's error message
+    ReportCommitFailure(sqlite3_errmsg(database_.get()));  // before the rollback replaces the message
     Run(rollback_.get());
 }
 
@@ -215,16 +267,17 @@ bool SqlitePreferenceStore::WriteChange(const Change& change) {
     return Run(upsert_.get());
 }
 
-void SqlitePreferenceStore::ReportCommitFailure() {
+void SqlitePreferenceStore::ReportCommitFailure(std::string_view reason) {
     if (commitFailing_) return;  // once per failing streak, not once per frame
     commitFailing_ = true;
     Log::Error(
         fmt::format("preferences: cannot write {} changed keys to '{}' ({}); keeping them in memory "
                     "and trying again at the next commit",
-                    Changes().size(), path_, sqlite3_errmsg(database_.get())));
+                    Changes().size(), path_, reason));
 }
 
 void SqlitePreferenceStore::Checkpoint() {
+    if (readOnly_) return;  // nothing of ours in the log
     const int code =
         sqlite3_wal_checkpoint_v2(database_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (code != SQLITE_OK) {
