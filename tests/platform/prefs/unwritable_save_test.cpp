@@ -97,6 +97,7 @@ TEST_F(UnwritableSave, AReadOnlySaveIsReadButNeverMovedAside) {
         EXPECT_EQ(money, 42) << name << ": the saved progress is played on";
         EXPECT_EQ(saved, 0) << name << ": the change could not reach the file";
         EXPECT_TRUE(place.FilesContaining(".corrupt-").empty()) << name;
+        child.Kill();  // gone, and its lock with it
 
         chmod(place.Path("").c_str(), 0700);
         chmod(path.c_str(), 0644);
