@@ -17,6 +17,9 @@ namespace {
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) "
     "STRICT, WITHOUT ROWID";
+// The table as SQLite keeps its definition: a save holds this and nothing else.
+constexpr std::string_view kTableDefinition =
+    "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, value FROM preferences";
 constexpr const char* kUpsert =
     "INSERT INTO preferences (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
@@ -81,7 +84,6 @@ sqlite3* OpenConnection(const std::string& path, SqlitePreferenceStore::Access a
     return connection;
 }
 
-bool HasPreferencesTable(sqlite3* database);
 
 bool Succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE; }
 
@@ -102,10 +104,12 @@ SqliteStatement Prepare(sqlite3* database, const char* sql) {
     return owned;
 }
 
-// quick_check reads every page and checks its structure, skipping only the
-// index-versus-table comparison: a few milliseconds for a save of our size.
+// The full check, not quick_check: quick_check passes keys stored out of
+// order, and in such a file a change lands beside the key it should replace
+// and is lost at the next opening. A save of our size costs well under a
+// millisecond either way.
 void CheckIntegrity(sqlite3* database) {
-    SqliteStatement check = Prepare(database, "PRAGMA quick_check(1)");
+    SqliteStatement check = Prepare(database, "PRAGMA integrity_check(1)");
     Check(database, sqlite3_step(check.get()));
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
     if (verdict == nullptr || std::string_view(verdict) != "ok") {
@@ -114,19 +118,29 @@ void CheckIntegrity(sqlite3* database) {
     }
 }
 
-bool HasPreferencesTable(sqlite3* database) {
-    SqliteStatement find =
-        Prepare(database, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'preferences'");
-    const int code = sqlite3_step(find.get());
-    Check(database, code);
-    return code == SQLITE_ROW;
-}
-
 std::string_view ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column)))
                 : std::string_view();
 }
+
+// True when the file holds our table, false when it holds nothing yet. Any
+// other object (a table of other columns, a trigger, a view) means the file
+// is not a save of ours: writes into it could fail or do other things.
+bool HasPreferencesTable(sqlite3* database) {
+    SqliteStatement schema = Prepare(database, "SELECT name, sql FROM sqlite_schema");
+    bool found = false;
+    int code;
+    while ((code = sqlite3_step(schema.get())) == SQLITE_ROW) {
+        const std::string_view name = ColumnText(schema.get(), 0);
+        if (name != "preferences" || ColumnText(schema.get(), 1) != kTableDefinition)
+            throw OpenError{OpenFailure::Unreadable, fmt::format("not a save: it holds '{}'", name.substr(0, 40))};
+        found = true;
+    }
+    Check(database, code);
+    return found;
+}
+
 
 // Runs a statement to its end and makes it ready for the next run.
 bool Run(sqlite3_stmt* statement) {
