@@ -284,10 +284,10 @@ bool SqlitePreferenceStore::WriteChange(const Change& change) {
 void SqlitePreferenceStore::ReportCommitFailure(std::string_view reason) {
     if (commitFailing_) return;  // once per failing streak, not once per frame
     commitFailing_ = true;
-    Log::Error(
-        fmt::format("preferences: cannot write {} changed keys to '{}' ({}); keeping them in memory "
-                    "and trying again at the next commit",
-                    Changes().size(), path_, reason));
+    Log::Error(fmt::format("preferences: cannot write {} changed keys to '{}' ({}); {}", Changes().size(), path_,
+                           reason,
+                           readOnly_ ? "they stay in memory and are lost when the run ends"
+                                     : "keeping them in memory and trying again at the next commit"));
 }
 
 void SqlitePreferenceStore::Checkpoint() {
