@@ -4,7 +4,8 @@
 //
 // Each input becomes the save in a private folder; the store opens it (moving
 // it aside if it is damaged), every key is read in each kind, every value is
-// changed and committed, and a second opening must find the changes.
+// changed and committed, and a second opening must find the changes. A sound
+// file that refuses writes must be opened read-only and say it saved nothing.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -130,6 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Written> written;
     {
         engine::OpenedSave opened = engine::PreferenceStore::Open(path);
+        if (opened.access == engine::SaveAccess::ReadOnly) {  // a sound file whose header refuses writes
+            opened.store->SetInt("FuzzProbe", int(size));
+            opened.store->Commit();
+            Require(!opened.store->AllChangesSaved());
+            return 0;
+        }
         Require(opened.access == engine::SaveAccess::Writable);  // damaged or not, a writable folder works
         for (const std::string& key : KeysInFile(path)) written.push_back(ReadAndChange(*opened.store, key));
         opened.store->SetInt("FuzzProbe", int(size));

@@ -48,11 +48,12 @@ void AddPlayOptions(CLI::App& play, PlayOptions& options) {
     play.add_flag("--quiet", options.quiet, "print nothing but errors");
 }
 
-// What is left over when no command took it: a word is a command we do not
-// know, anything else an option nobody knows.
-std::string LeftOverMessage(const std::vector<std::string>& left) {
+// What is left over when no command took it: an option nobody knows, a word
+// where a command belongs, or a word after a command that takes none.
+std::string LeftOverMessage(const std::vector<std::string>& left, bool commandGiven) {
     const std::string& first = left.front();
     if (!first.empty() && first.front() == '-') return "unknown option '" + first + "'";
+    if (commandGiven) return "unexpected argument '" + first + "'";
     return "unknown command '" + first + "'";
 }
 
@@ -99,7 +100,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const CLI::ParseError& e) {
         return UsageError(err, e.what());
     }
-    if (!program.remaining().empty()) return UsageError(err, LeftOverMessage(program.remaining()));
+    if (!program.remaining().empty())
+        return UsageError(err, LeftOverMessage(program.remaining(), !program.get_subcommands().empty()));
 
     if (*playCommand) {
         play.content = contentRoot;

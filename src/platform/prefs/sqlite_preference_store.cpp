@@ -124,6 +124,19 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
                 : std::string_view();
 }
 
+// Whether a write would reach the file: one that goes through a transaction
+// and is rolled back. SQLite can open a file for writing and still refuse
+// every write (a header that asks for a newer file format, a full disk), and
+// a store that learns it only at its first commit would claim to save.
+bool CanWrite(sqlite3* database) {
+    Execute(database, "BEGIN IMMEDIATE");
+    const int code = sqlite3_exec(database, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    sqlite3_exec(database, kRollback, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return true;
+    Check(database, Classify(code) == OpenFailure::Unreadable ? code : SQLITE_OK);  // damage is damage
+    return false;
+}
+
 // True when the file holds our table, false when it holds nothing yet. Any
 // other object (a table of other columns, a trigger, a view) means the file
 // is not a save of ours: writes into it could fail or do other things.
@@ -174,12 +187,13 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::string&
     try {
         Check(connection, openCode);
         sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
-        const bool readOnly = access == Access::ReadOnly || sqlite3_db_readonly(connection, "main") == 1;
         // The first statement reads the file header: a file that is no database fails here.
         if (access == Access::ReadWrite) Execute(connection, "PRAGMA journal_mode=WAL");
         Execute(connection, "PRAGMA synchronous=NORMAL");
         CheckIntegrity(connection);
         const bool hasTable = HasPreferencesTable(connection);
+        const bool readOnly = access == Access::ReadOnly || sqlite3_db_readonly(connection, "main") == 1 ||
+                              !CanWrite(connection);
         if (!readOnly) Execute(connection, kCreateTable);
         std::unique_ptr<SqlitePreferenceStore> store(
             new SqlitePreferenceStore(path, std::move(database), readOnly));
