@@ -129,6 +129,15 @@ TEST_F(PlayCommand, ASaveInUseByAnotherGameExitsWithTwoAndPlaysNothing) {
         << "the refused run counted no launch of its own";
 }
 
+TEST_F(PlayCommand, ADamagedLevelNumberInTheSavePlaysAsLevelOne) {
+    const std::string save = folder.Path("save.db");
+    engine::PreferenceStore::OpenFile(save)->SetInt("currentUILevel", -5);
+    const Played played = Play(save, 1, 1);
+    EXPECT_EQ(played.exitCode, 0);
+    ASSERT_EQ(played.lines.size(), 2u);
+    EXPECT_EQ(played.lines[0].value("level", 0), 1) << "never \"level -5\"";
+}
+
 TEST_F(PlayCommand, FramesStopTheRunOnTheFrameAsStopped) {
     struct Case {
         long frames;
