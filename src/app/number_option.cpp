@@ -17,7 +17,8 @@ std::string Excerpt(std::string_view text) {
 
 // "100000", "0.1": integral bounds print without a fraction or an exponent.
 std::string Bound(double value) {
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) return fmt::format("{}", static_cast<long long>(value));
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return fmt::format("{}", static_cast<long long>(value));
     return fmt::format("{}", value);
 }
 
@@ -54,11 +55,14 @@ CLI::Option* AddNumberOption(CLI::App& command, const std::string& name, T& targ
     return option;
 }
 
-template CLI::Option* AddNumberOption<int>(CLI::App&, const std::string&, int&, NumberRange, const std::string&);
-template CLI::Option* AddNumberOption<long>(CLI::App&, const std::string&, long&, NumberRange, const std::string&);
+template CLI::Option* AddNumberOption<int>(CLI::App&, const std::string&, int&, NumberRange,
+                                           const std::string&);
+template CLI::Option* AddNumberOption<long>(CLI::App&, const std::string&, long&, NumberRange,
+                                            const std::string&);
 template CLI::Option* AddNumberOption<unsigned>(CLI::App&, const std::string&, unsigned&, NumberRange,
                                                 const std::string&);
-template CLI::Option* AddNumberOption<float>(CLI::App&, const std::string&, float&, NumberRange, const std::string&);
+template CLI::Option* AddNumberOption<float>(CLI::App&, const std::string&, float&, NumberRange,
+                                             const std::string&);
 template CLI::Option* AddNumberOption<double>(CLI::App&, const std::string&, double&, NumberRange,
                                               const std::string&);
 

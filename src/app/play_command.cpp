@@ -29,10 +29,18 @@ struct RunTally {
     int levels() const { return won + lost + timeouts + stopped; }
     void Count(LevelOutcome outcome) {
         switch (outcome) {
-            case LevelOutcome::Won: ++won; break;
-            case LevelOutcome::Lost: ++lost; break;
-            case LevelOutcome::Timeout: ++timeouts; break;
-            case LevelOutcome::Stopped: ++stopped; break;
+            case LevelOutcome::Won:
+                ++won;
+                break;
+            case LevelOutcome::Lost:
+                ++lost;
+                break;
+            case LevelOutcome::Timeout:
+                ++timeouts;
+                break;
+            case LevelOutcome::Stopped:
+                ++stopped;
+                break;
         }
     }
 };
@@ -89,8 +97,10 @@ public:
 
     /// The last line of a run whose progress is lost, even when quiet.
     static void NotSaved(const std::string& savePath) {
-        fmt::print(stderr, "bladeroute: the progress of this run was not saved (the save '{}' could not be written)\n",
-                   savePath);
+        fmt::print(
+            stderr,
+            "bladeroute: the progress of this run was not saved (the save '{}' could not be written)\n",
+            savePath);
     }
 
 private:
@@ -116,7 +126,8 @@ void PlayLevels(PlaySession& session, const PlayOptions& options, PlayReport& re
         const LevelResult level = session.PlayLevel();
         report.Level(level);
         run.Count(level.outcome);
-        if (level.outcome == LevelOutcome::Timeout) break;  // nothing on screen to touch would move the game on
+        if (level.outcome == LevelOutcome::Timeout)
+            break;  // nothing on screen to touch would move the game on
     }
     run.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     run.frames = long(session.world().time().frameCount());
@@ -143,7 +154,8 @@ int RunPlay(const PlayOptions& options) {
     engine::OpenedSave save = engine::PreferenceStore::Open(savePath);
     if (save.access == engine::SaveAccess::InUse) {
         engine::Log::Error(fmt::format(
-            "play: another game is playing on the save '{}'; let it finish or give this one --save", savePath));
+            "play: another game is playing on the save '{}'; let it finish or give this one --save",
+            savePath));
         return kExitBadInput;
     }
 

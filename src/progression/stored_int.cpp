@@ -31,8 +31,9 @@ int StoredInt::Read() const {
         engine::Log::Error(fmt::format("save: '{}' holds {}, outside {}..{}; it reads as its default {}", key,
                                        value, min, max, fallback));
     } else {
-        engine::Log::Error(fmt::format("save: '{}' holds {} where a number belongs; it reads as its default {}",
-                                       key, KindName(kind), fallback));
+        engine::Log::Error(
+            fmt::format("save: '{}' holds {} where a number belongs; it reads as its default {}", key,
+                        KindName(kind), fallback));
     }
     store.DeleteKey(key);
     return fallback;

@@ -84,7 +84,8 @@ TEST_F(CommandLine, HelpShowsEveryDefaultAndTheExitCodes) {
     const Ran program = RunProgram({"--help"});
     EXPECT_EQ(program.exitCode, 0);
     EXPECT_NE(program.out.find("--content TEXT="), std::string::npos) << program.out;
-    for (const char* code : {"0  finished", "1  a level timed out", "2  bad arguments", "3  progress not saved"})
+    for (const char* code :
+         {"0  finished", "1  a level timed out", "2  bad arguments", "3  progress not saved"})
         EXPECT_NE(program.out.find(code), std::string::npos) << code;
 
     const Ran play = RunProgram({"play", "--help"});

@@ -50,7 +50,8 @@ std::string LastLine(const std::string& text) {
     const std::size_t end = text.find_last_not_of('\n');
     if (end == std::string::npos) return {};
     const std::size_t begin = text.rfind('\n', end);
-    return text.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+    return text.substr(begin == std::string::npos ? 0 : begin + 1,
+                       end - (begin == std::string::npos ? 0 : begin + 1) + 1);
 }
 
 struct PlayCommand : ::testing::Test {
@@ -145,7 +146,8 @@ TEST_F(PlayCommand, FramesStopTheRunOnTheFrameAsStopped) {
         const char* lastScene;
     };
     for (auto [frames, levels, lastScene] : {Case{1, 5, "Startup"}, {62, 5, "Level1"}, {900, 0, "Level2"}}) {
-        const Played played = Play(folder.Path("save" + std::to_string(frames) + ".db"), levels, 1, 120, frames);
+        const Played played =
+            Play(folder.Path("save" + std::to_string(frames) + ".db"), levels, 1, 120, frames);
         EXPECT_EQ(played.exitCode, 0) << frames;
         ASSERT_GE(played.lines.size(), 2u) << frames;
         const nlohmann::json& last = played.lines[played.lines.size() - 2];

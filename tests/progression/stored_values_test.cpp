@@ -24,7 +24,8 @@ struct BadValueCase {
     int expected;
 };
 
-void Store(engine::PreferenceStore& save, std::string_view key, const std::variant<int, float, std::string>& value) {
+void Store(engine::PreferenceStore& save, std::string_view key,
+           const std::variant<int, float, std::string>& value) {
     if (const int* number = std::get_if<int>(&value)) save.SetInt(key, *number);
     if (const float* fraction = std::get_if<float>(&value)) save.SetFloat(key, *fraction);
     if (const std::string* text = std::get_if<std::string>(&value)) save.SetString(key, *text);

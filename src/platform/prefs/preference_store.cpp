@@ -100,7 +100,8 @@ PreferenceKind PreferenceStore::KindOf(std::string_view key) const {
     // Two different fallbacks tell a held value from the fallback itself.
     if (!HasKey(key)) return PreferenceKind::None;
     if (GetInt(key, 0) == GetInt(key, 1)) return PreferenceKind::Int;
-    if (std::bit_cast<std::uint32_t>(GetFloat(key, 0.0f)) == std::bit_cast<std::uint32_t>(GetFloat(key, 1.0f)))
+    if (std::bit_cast<std::uint32_t>(GetFloat(key, 0.0f)) ==
+        std::bit_cast<std::uint32_t>(GetFloat(key, 1.0f)))
         return PreferenceKind::Float;
     return PreferenceKind::String;
 }

@@ -73,7 +73,8 @@ std::string FileUri(const std::string& path) {
 sqlite3* OpenConnection(const std::string& path, SqlitePreferenceStore::Access access, int& code) {
     sqlite3* connection = nullptr;
     if (access == SqlitePreferenceStore::Access::ReadWrite) {
-        code = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        code =
+            sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     } else {
         // A folder we cannot write to holds no log or shared-memory file for
         // us either; immutable reads the file alone and takes no locks (the
@@ -83,7 +84,6 @@ sqlite3* OpenConnection(const std::string& path, SqlitePreferenceStore::Access a
     }
     return connection;
 }
-
 
 bool Succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE; }
 
@@ -147,13 +147,13 @@ bool HasPreferencesTable(sqlite3* database) {
     while ((code = sqlite3_step(schema.get())) == SQLITE_ROW) {
         const std::string_view name = ColumnText(schema.get(), 0);
         if (name != "preferences" || ColumnText(schema.get(), 1) != kTableDefinition)
-            throw OpenError{OpenFailure::Unreadable, fmt::format("not a save: it holds '{}'", name.substr(0, 40))};
+            throw OpenError{OpenFailure::Unreadable,
+                            fmt::format("not a save: it holds '{}'", name.substr(0, 40))};
         found = true;
     }
     Check(database, code);
     return found;
 }
-
 
 // Runs a statement to its end and makes it ready for the next run.
 bool Run(sqlite3_stmt* statement) {
@@ -202,7 +202,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::string&
             store->ReadAllValues();
         }
         if (!readOnly) store->Checkpoint();  // opening is a quiet moment
-        store->lock_ = std::move(lock);       // only now: a failure above leaves it with the caller
+        store->lock_ = std::move(lock);      // only now: a failure above leaves it with the caller
         return {std::move(store), OpenFailure::None, {}};
     } catch (const OpenError& error) {
         return {nullptr, error.failure, error.reason};
@@ -298,8 +298,8 @@ bool SqlitePreferenceStore::WriteChange(const Change& change) {
 void SqlitePreferenceStore::ReportCommitFailure(std::string_view reason) {
     if (commitFailing_) return;  // once per failing streak, not once per frame
     commitFailing_ = true;
-    Log::Error(fmt::format("preferences: cannot write {} changed keys to '{}' ({}); {}", Changes().size(), path_,
-                           reason,
+    Log::Error(fmt::format("preferences: cannot write {} changed keys to '{}' ({}); {}", Changes().size(),
+                           path_, reason,
                            readOnly_ ? "they stay in memory and are lost when the run ends"
                                      : "keeping them in memory and trying again at the next commit"));
 }

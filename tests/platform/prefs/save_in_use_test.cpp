@@ -55,9 +55,8 @@ TEST(SaveInUse, TheLockGoesWithTheStore) {
     const std::string path = folder.Path("save.db");
     OpenedSave first = PreferenceStore::Open(path);
     ASSERT_EQ(first.access, SaveAccess::Writable);
-    ChildProcess probe([&](int reportFd) {
-        ChildProcess::Report(reportFd, int(PreferenceStore::Open(path).access));
-    });
+    ChildProcess probe(
+        [&](int reportFd) { ChildProcess::Report(reportFd, int(PreferenceStore::Open(path).access)); });
     int access = -1;
     ASSERT_TRUE(probe.ReadReport(access));
     EXPECT_EQ(access, int(SaveAccess::InUse));
