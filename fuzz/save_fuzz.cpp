@@ -18,6 +18,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -27,15 +28,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folder of this fuzzing process, made once; emptied before each input.
+// Memory-backed when the system has it: every input syncs the save a few
+// times, which on a disk held the target near 100 inputs a second and in
+// memory near 550.
+fs::path FastTemporaryFolder() {
+    std::error_code error;
+    if (fs::is_directory("/dev/shm", error)) return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
+void RemoveFolder();
+
+// The folder of this fuzzing process, made once, removed at exit; emptied before each input.
 const fs::path& Folder() {
     static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "save-fuzz-XXXXXX").string();
+        std::string pattern = (FastTemporaryFolder() / "save-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         engine::Log::SetStderrEnabled(false);  // damaged saves are logged by design
         return fs::path(pattern);
     }();
+    // Registered once the folder stands, so it runs before the folder's own destructor.
+    [[maybe_unused]] static const bool removedAtExit = std::atexit(RemoveFolder) == 0;
     return folder;
+}
+
+void RemoveFolder() {
+    std::error_code ignored;
+    fs::remove_all(Folder(), ignored);
 }
 
 void Empty(const fs::path& folder) {
