@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/exit_codes.h"
 #include "app/play_session.h"
 #include "app/recording.h"
 #include "platform/log/log.h"
@@ -18,6 +19,33 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// What a run came to, level by level.
+struct RunTally {
+    int won = 0, lost = 0, timeouts = 0, stopped = 0;
+    long frames = 0;
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+    bool saved = false;         ///< every change of the run reached the save file
+    bool replayWritten = true;  ///< the replay asked for, if any, reached its file
+    int levels() const { return won + lost + timeouts + stopped; }
+    void Count(LevelOutcome outcome) {
+        switch (outcome) {
+            case LevelOutcome::Won:
+                ++won;
+                break;
+            case LevelOutcome::Lost:
+                ++lost;
+                break;
+            case LevelOutcome::Timeout:
+                ++timeouts;
+                break;
+            case LevelOutcome::Stopped:
+                ++stopped;
+                break;
+        }
+    }
+};
 
 /// What the run prints: human lines, JSON lines, or nothing.
 class PlayReport {
@@ -42,34 +70,73 @@ public:
         std::fflush(stdout);
     }
 
-    void Summary(int won, int lost, int timeouts, long frames, double gameSeconds, double wallSeconds) {
+    void Summary(const RunTally& run) {
         if (options_.quiet) return;
-        const double framesPerSecond = wallSeconds > 0 ? double(frames) / wallSeconds : 0.0;
+        const double framesPerSecond = run.wallSeconds > 0 ? double(run.frames) / run.wallSeconds : 0.0;
         if (options_.json) {
-            nlohmann::json summary = {{"levels", won + lost + timeouts},
-                                      {"won", won},
-                                      {"lost", lost},
-                                      {"timeout", timeouts},
-                                      {"frames", frames},
-                                      {"seconds", Rounded(gameSeconds)},
-                                      {"wallSeconds", Rounded(wallSeconds)},
+            nlohmann::json summary = {{"levels", run.levels()},
+                                      {"won", run.won},
+                                      {"lost", run.lost},
+                                      {"timeout", run.timeouts},
+                                      {"stopped", run.stopped},
+                                      {"frames", run.frames},
+                                      {"seconds", Rounded(run.gameSeconds)},
+                                      {"wallSeconds", Rounded(run.wallSeconds)},
                                       {"framesPerSecond", Rounded(framesPerSecond)},
                                       {"seed", options_.seed},
-                                      {"skill", options_.skill}};
+                                      {"skill", options_.skill},
+                                      {"saved", run.saved}};
             fmt::print("{}\n", nlohmann::json{{"summary", summary}}.dump());
         } else {
             fmt::print(
-                "{} levels: {} won, {} lost, {} timeout; {} frames ({:.1f} s of game time) in {:.2f} s: "
-                "{:.0f} frames/s\n",
-                won + lost + timeouts, won, lost, timeouts, frames, gameSeconds, wallSeconds,
-                framesPerSecond);
+                "{} levels: {} won, {} lost, {} timeout, {} stopped; {} frames ({:.1f} s of game time) in "
+                "{:.2f} s: {:.0f} frames/s\n",
+                run.levels(), run.won, run.lost, run.timeouts, run.stopped, run.frames, run.gameSeconds,
+                run.wallSeconds, framesPerSecond);
         }
+        std::fflush(stdout);
+    }
+
+    /// The last line of a run whose progress is lost, even when quiet.
+    static void NotSaved(const std::string& savePath) {
+        fmt::print(
+            stderr,
+            "bladeroute: the progress of this run was not saved (the save '{}' could not be written)\n",
+            savePath);
     }
 
 private:
     static double Rounded(double value) { return std::round(value * 1000) / 1000; }
     const PlayOptions& options_;
 };
+
+SessionSettings SettingsFor(const PlayOptions& options, const std::string& savePath) {
+    SessionSettings settings;
+    settings.content = options.content;
+    settings.seed = options.seed;
+    settings.autoplay.skill = options.skill;
+    settings.levelTimeLimit = options.levelTimeLimit;
+    settings.frameLimit = options.frames;
+    settings.saveFolder = std::filesystem::path(savePath).parent_path().string();
+    return settings;
+}
+
+// Level after level until the count is played, the frames run out or a level is given up.
+void PlayLevels(PlaySession& session, const PlayOptions& options, PlayReport& report, RunTally& run,
+                Recording* recording) {
+    const auto started = Clock::now();
+    while ((options.levels == 0 || run.levels() < options.levels) && !session.OutOfFrames()) {
+        const LevelResult level = session.PlayLevel();
+        report.Level(level);
+        if (recording) recording->LevelEnded(level);
+        run.Count(level.outcome);
+        if (level.outcome == LevelOutcome::Timeout)
+            break;  // nothing on screen to touch would move the game on
+    }
+    run.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    run.frames = long(session.world().time().frameCount());
+    run.gameSeconds = session.world().time().time();
+}
 
 }  // namespace
 
@@ -85,45 +152,39 @@ std::string DefaultSavePath() {
 }
 
 int RunPlay(const PlayOptions& options) {
-    PlayReport report(options);
     const std::string savePath = options.save.empty() ? DefaultSavePath() : options.save;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(savePath).parent_path(), error);
-    std::unique_ptr<engine::PreferenceStore> save = engine::PreferenceStore::OpenFile(savePath);
-
-    SessionSettings settings;
-    settings.content = options.content;
-    settings.seed = options.seed;
-    settings.autoplay.skill = options.skill;
-    settings.levelTimeLimit = options.levelTimeLimit;
-    settings.frameLimit = options.frames;
-    settings.saveFolder = std::filesystem::path(savePath).parent_path().string();
-    std::unique_ptr<Recording> recording;  // before the session: it keeps the save as the run found it
-    if (!options.record.empty() && !(recording = Recording::Begin(options.record, settings, *save))) return 1;
-    PlaySession session(*save, settings);
-    if (!session.ok()) return 1;
-    if (recording) recording->Attach(session);
-
-    const auto started = Clock::now();
-    int won = 0, lost = 0, timeouts = 0;
-    const auto framesSoFar = [&] { return long(session.world().time().frameCount()); };
-    const auto levelsLeft = [&] { return options.levels == 0 || won + lost + timeouts < options.levels; };
-    const auto framesLeft = [&] { return options.frames == 0 || framesSoFar() < options.frames; };
-    while (levelsLeft() && framesLeft()) {
-        const LevelResult level = session.PlayLevel();
-        report.Level(level);
-        if (recording) recording->LevelEnded(level);
-        if (level.outcome == LevelOutcome::Won) ++won;
-        if (level.outcome == LevelOutcome::Lost) ++lost;
-        if (level.outcome == LevelOutcome::Timeout) {
-            ++timeouts;
-            break;  // nothing on screen to touch would move the game on
-        }
+    engine::OpenedSave save = engine::PreferenceStore::Open(savePath);
+    if (save.access == engine::SaveAccess::InUse) {
+        engine::Log::Error(fmt::format(
+            "play: another game is playing on the save '{}'; let it finish or give this one --save",
+            savePath));
+        return kExitBadInput;
     }
-    const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-    report.Summary(won, lost, timeouts, framesSoFar(), session.world().time().time(), wallSeconds);
-    if (recording && !recording->Finish()) return 1;
-    return timeouts == 0 && won + lost > 0 ? 0 : 1;
+
+    PlayReport report(options);
+    RunTally run;
+    {
+        const SessionSettings settings = SettingsFor(options, savePath);
+        std::unique_ptr<Recording> recording;  // before the session: it keeps the save as the run found it
+        if (!options.record.empty() && !(recording = Recording::Begin(options.record, settings, *save.store)))
+            return kExitBadInput;
+        PlaySession session(*save.store, settings);
+        if (!session.ok()) return kExitBadInput;
+        if (recording) recording->Attach(session);
+        PlayLevels(session, options, report, run, recording.get());
+        if (recording && !recording->Finish()) run.replayWritten = false;
+    }  // the game is gone: whatever it wrote on its way out is in the store now
+    save.store->Commit();
+    run.saved = save.store->AllChangesSaved();
+    report.Summary(run);
+    if (!run.saved) {
+        PlayReport::NotSaved(savePath);
+        return kExitNotSaved;
+    }
+    if (!run.replayWritten) return kExitNotSaved;  // the recording has said why
+    return run.timeouts > 0 ? kExitTimedOut : kExitFinished;
 }
 
 }  // namespace app

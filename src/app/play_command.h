@@ -23,7 +23,10 @@ struct PlayOptions {
 std::string DefaultSavePath();
 
 /// Opens the save, goes through start-up and plays `options.levels` levels.
-/// Returns the exit code: 0 when every level ended in a win or a loss, 1 otherwise.
+/// Returns the exit code of exit_codes.h: 0 when every level ended in a win
+/// or a loss or the frames ran out, 1 when a level timed out, 2 when the
+/// content is broken or another game holds the save, 3 when the progress
+/// could not be saved (its last line, on stderr, says so).
 int RunPlay(const PlayOptions& options);
 
 }  // namespace app

@@ -22,6 +22,8 @@ const char* OutcomeName(LevelOutcome outcome) {
             return "lost";
         case LevelOutcome::Timeout:
             return "timeout";
+        case LevelOutcome::Stopped:
+            return "stopped";
     }
     return "timeout";
 }
@@ -75,9 +77,14 @@ double PlaySession::LevelSeconds() const { return world_->time().time() - starte
 
 bool PlaySession::ShowsLevel() const { return world_->activeScene().buildIndex() > 0; }
 
+bool PlaySession::OutOfFrames() const {
+    return settings_.frameLimit > 0 && long(world_->time().frameCount()) >= settings_.frameLimit;
+}
+
 bool PlaySession::WaitForLevel() {
     const double waitFrom = world_->time().time();
-    while (!ShowsLevel() && world_->time().time() - waitFrom < settings_.levelTimeLimit) Step();
+    while (!ShowsLevel() && !OutOfFrames() && world_->time().time() - waitFrom < settings_.levelTimeLimit)
+        Step();
     return ShowsLevel();
 }
 
@@ -109,6 +116,10 @@ LevelResult PlaySession::PlayLevel() {
     WaitForLevel();
     BeginLevel();
     for (;;) {
+        if (OutOfFrames()) {  // checked before the step: no frame runs past the limit
+            current_.outcome = LevelOutcome::Stopped;
+            break;
+        }
         Step();
         const double now = world_->time().time();
         const bool ended = world_->sceneManager().activations() != activation_;
@@ -121,9 +132,7 @@ LevelResult PlaySession::PlayLevel() {
             continue;
         }
         const bool deadLong = killedAt_ >= 0 && now - killedAt_ >= settings_.afterDeathTimeLimit;
-        const bool outOfFrames =
-            settings_.frameLimit > 0 && long(world_->time().frameCount()) >= settings_.frameLimit;
-        if (now - startedAt_ >= settings_.levelTimeLimit || deadLong || outOfFrames) {
+        if (now - startedAt_ >= settings_.levelTimeLimit || deadLong) {
             current_.outcome = LevelOutcome::Timeout;
             break;
         }

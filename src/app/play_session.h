@@ -23,8 +23,10 @@ class Observer;
 
 namespace app {
 
-enum class LevelOutcome { Won, Lost, Timeout };
-/// "won", "lost" or "timeout".
+/// How a level ended: won or lost, given up after its time limit (`Timeout`),
+/// or cut short because the run's frames ran out (`Stopped`).
+enum class LevelOutcome { Won, Lost, Timeout, Stopped };
+/// "won", "lost", "timeout" or "stopped".
 const char* OutcomeName(LevelOutcome outcome);
 
 /// What one level came to.
@@ -45,7 +47,7 @@ struct SessionSettings {
     bool withAutoplay = true;        ///< false: no player; the caller feeds the world's input (a replay)
     double levelTimeLimit = 120;     ///< game s after which a level is given up
     double afterDeathTimeLimit = 6;  ///< game s after the player's death with no outcome before giving up
-    long frameLimit = 0;             ///< frames in all after which the level on screen is given up; 0: none
+    long frameLimit = 0;             ///< frames in all after which the run stops; 0: none
     std::string saveFolder;          ///< where service files go; empty: memory only
 };
 
@@ -68,12 +70,15 @@ public:
     /// False, with the reason logged, when the content or the start-up scene could not be built.
     bool ok() const { return ok_; }
     /// Plays the level on screen (after start-up, once it has given way) until it gives way to
-    /// another scene after a win or a loss, or until it is given up; after that the next call
-    /// goes on with the scene still on screen.
+    /// another scene after a win or a loss, until it is given up, or until the frame limit
+    /// is reached (no frame runs past it); after that the next call goes on with the scene
+    /// still on screen.
     LevelResult PlayLevel();
     /// Steps until a level scene is on screen (start-up gives way by itself); false if none came
-    /// within the level time limit.
+    /// within the level time limit or before the frame limit.
     bool WaitForLevel();
+    /// True once the session has run its frame limit.
+    bool OutOfFrames() const;
     /// One frame: the player looks, then the world steps.
     void Step();
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "app/exit_codes.h"
+
 namespace app {
 
 struct ReplayOptions {
@@ -15,10 +17,10 @@ struct ReplayOptions {
     bool quiet = false;   ///< print nothing when the replay matches (errors and differences still)
 };
 
-/// Exit codes of `bladeroute replay`.
-inline constexpr int kReplayMatches = 0;
-inline constexpr int kReplayDiffers = 1;
-inline constexpr int kReplayUnusable = 2;  ///< unreadable, other content (without --force), unknown setting
+/// Exit codes of `bladeroute replay`, in the program's one table.
+inline constexpr int kReplayMatches = kExitFinished;
+inline constexpr int kReplayDiffers = kExitTimedOut;  ///< the code a failed check shares with a timeout
+inline constexpr int kReplayUnusable = kExitBadInput;  ///< unreadable, other content (without --force), unknown setting
 
 /// Plays the replay and prints "replay matches: N frames, L levels", or the first checkpoint
 /// whose state differs. Returns one of the exit codes above.

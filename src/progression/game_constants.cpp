@@ -107,7 +107,7 @@ std::string_view GameConstants::UpgradeKey(UpgradeType upgrade) {
 int GameConstants::GetUpgradeLevelOf(UpgradeType upgrade) {
     const std::string_view key = UpgradeKey(upgrade);
     if (key.empty()) throw std::invalid_argument(kNoDefault);
-    return Prefs::Store().GetInt(key, 0);
+    return StoredUpgradeLevel.For(key).Read();
 }
 
 void GameConstants::SetUpgradeLevelOf(UpgradeType upgrade, int levelToSet) {

@@ -6,6 +6,7 @@
 // member name followed by "Progress" (`SkinProgressKey`, `WeaponProgressKey`),
 // and the analytics counters of each scene.
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "core/sword_skin.h"
 #include "core/weapon_type.h"
 #include "platform/prefs/preference_store.h"
+#include "progression/stored_int.h"
 #include "progression/upgrade_type.h"
 
 namespace game {
@@ -71,6 +73,25 @@ public:
     static constexpr std::string_view VerticalInput = "Vertical";
     static constexpr std::string_view HorizontalInput = "Horizontal";
     static constexpr std::string_view CraftSceneName = "Craft";
+
+    // What the int keys may hold: a value outside is damage and reads as the default.
+    static constexpr int MaxUILevel = 1'000'000;   ///< far beyond any real play; +1 stays clear of overflow
+    static constexpr int MaxUpgradeLevel = 1'000;  ///< far beyond any upgrade table
+    static constexpr int MaxChestKeys = 3;         ///< chest keys are clamped to 0..3
+    static constexpr StoredInt StoredMoney{PrefsMoney, DefaultMoney, 0,
+                                           std::numeric_limits<int>::max()};  ///< never negative
+    static constexpr StoredInt StoredChestKeys{PrefsChestKeys, 0, 0, MaxChestKeys};
+    static constexpr StoredInt StoredUILevel{PrefsCurrentUILevel, 1, 1, MaxUILevel};
+    static constexpr StoredInt StoredNextSkinProgress{PrefsNextSkinProgress, 0, 0, MaxUILevel};
+    static constexpr StoredInt StoredNextWeaponProgress{PrefsNextWeaponProgress, 0, 0, MaxUILevel};
+    /// Every upgrade's level, through `For` with that upgrade's key.
+    static constexpr StoredInt StoredUpgradeLevel{PrefsPlayerHealthUpgradeLevel, 0, 0, MaxUpgradeLevel};
+    /// A skin's or weapon's unlock flag, through `For` with its progress key.
+    static constexpr StoredInt StoredUnlockFlag{PrefsProgressSuffix, 0, 0, 1};
+    static constexpr StoredInt StoredSoundsEnabled{PrefsSoundsEnabled, 0, 0, 1};
+    static constexpr StoredInt StoredHapticEnabled{PrefsHapticEnabled, 0, 0, 1};
+    static constexpr StoredInt StoredLastSelectedSkin{PrefsLastSelectedSkin, 0, 0,
+                                                      int(SwordSkin::CustomKatana)};
 
     /// Makes room in `store` for every key above and every skin's and weapon's
     /// progress key, so the first write of one mid-level touches no heap.

@@ -33,13 +33,11 @@ PlayerProgress& PlayerProgress::Tables() {
     return *instance;
 }
 
-int PlayerProgress::CurrentUILevel() { return Prefs::Store().GetInt(GameConstants::PrefsCurrentUILevel, 1); }
+int PlayerProgress::CurrentUILevel() { return GameConstants::StoredUILevel.Read(); }
 
-int PlayerProgress::ChestKeysCount() { return Prefs::Store().GetInt(GameConstants::PrefsChestKeys, 0); }
+int PlayerProgress::ChestKeysCount() { return GameConstants::StoredChestKeys.Read(); }
 
-int PlayerProgress::NextSkinProgress() {
-    return Prefs::Store().GetInt(GameConstants::PrefsNextSkinProgress, 0);
-}
+int PlayerProgress::NextSkinProgress() { return GameConstants::StoredNextSkinProgress.Read(); }
 
 void PlayerProgress::CacheLevelEnemies() {
     currentLevelEnemies.clear();
@@ -82,7 +80,7 @@ int PlayerProgress::NecessaryLevelsToGetSkin(SwordSkin skin) {
 
 bool PlayerProgress::IsSkinUnlocked(SwordSkin skin) {
     if (NecessaryLevelsToGetSkin(skin) == 1) return true;
-    return Prefs::Store().GetInt(GameConstants::SkinProgressKey(skin), 0) == 1;
+    return GameConstants::StoredUnlockFlag.For(GameConstants::SkinProgressKey(skin)).Read() == 1;
 }
 
 SwordSkin PlayerProgress::NextSkinToUnlock() {
@@ -116,10 +114,9 @@ void PlayerProgress::UpdateCurrentUILevel() {
 }
 
 void PlayerProgress::UpdateNextSkinProgress() {
-    auto& store = Prefs::Store();
     // Absent reads 1 here but 0 in NextSkinProgress(): the first win of a fresh game shows 2.
-    store.SetInt(GameConstants::PrefsNextSkinProgress,
-                 store.GetInt(GameConstants::PrefsNextSkinProgress, 1) + 1);
+    Prefs::Store().SetInt(GameConstants::PrefsNextSkinProgress,
+                          GameConstants::StoredNextSkinProgress.Defaulting(1).Read() + 1);
 }
 
 void PlayerProgress::TryUnlockNextSkin() {

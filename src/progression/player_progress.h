@@ -15,6 +15,7 @@
 #include "platform/scene/event.h"
 #include "platform/scene/handle.h"
 #include "platform/ui/sprite.h"
+#include "progression/game_constants.h"
 #include "progression/progression_data.h"
 
 namespace game {
@@ -22,7 +23,7 @@ namespace game {
 class PlayerProgress : public Singleton<PlayerProgress> {
     ENGINE_COMPONENT(PlayerProgress)
 public:
-    static constexpr int MaxChestKeys = 3;  ///< keys held at most
+    static constexpr int MaxChestKeys = GameConstants::MaxChestKeys;  ///< keys held at most
 
     std::shared_ptr<game::ProgressionData> progressionData;         ///< the balance tables (set in the scene)
     std::map<SwordSkin, SwordSkinProgression> progressionSkinData;  ///< skin rows by skin, built at creation

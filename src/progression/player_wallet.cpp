@@ -6,9 +6,7 @@
 
 namespace game {
 
-int PlayerWallet::GetCurrentMoney() {
-    return Prefs::Store().GetInt(GameConstants::PrefsMoney, GameConstants::DefaultMoney);
-}
+int PlayerWallet::GetCurrentMoney() { return GameConstants::StoredMoney.Read(); }
 
 void PlayerWallet::Store(int balance) { Prefs::Store().SetInt(GameConstants::PrefsMoney, balance); }
 

@@ -8,9 +8,9 @@
 
 namespace game {
 
-bool Settings::IsSoundsEnabled() { return Prefs::Store().GetInt(GameConstants::PrefsSoundsEnabled, 0) == 1; }
+bool Settings::IsSoundsEnabled() { return GameConstants::StoredSoundsEnabled.Read() == 1; }
 
-bool Settings::IsHapticEnabled() { return Prefs::Store().GetInt(GameConstants::PrefsHapticEnabled, 0) == 1; }
+bool Settings::IsHapticEnabled() { return GameConstants::StoredHapticEnabled.Read() == 1; }
 
 void Settings::SwitchSound(bool value) {
     Prefs::Store().SetInt(GameConstants::PrefsSoundsEnabled, value ? 1 : 0);

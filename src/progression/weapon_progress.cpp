@@ -49,7 +49,7 @@ int WeaponProgress::LevelAtWhichGive(WeaponType weapon) {
 
 bool WeaponProgress::IsWeaponUnlocked(WeaponType weapon) {
     if (LevelAtWhichGive(weapon) == 1) return true;
-    return Prefs::Store().GetInt(GameConstants::WeaponProgressKey(weapon), 0) == 1;
+    return GameConstants::StoredUnlockFlag.For(GameConstants::WeaponProgressKey(weapon)).Read() == 1;
 }
 
 WeaponType WeaponProgress::NextWeaponToUnlock() {
@@ -65,9 +65,7 @@ std::shared_ptr<const engine::Sprite> WeaponProgress::NextWeaponImage() {
     return row == rows.end() ? nullptr : engine::SpriteLibrary::Instance().Find(row->second.icon);
 }
 
-int WeaponProgress::NextWeaponProgress() {
-    return Prefs::Store().GetInt(GameConstants::PrefsNextWeaponProgress, 0);
-}
+int WeaponProgress::NextWeaponProgress() { return GameConstants::StoredNextWeaponProgress.Read(); }
 
 void WeaponProgress::TryUnlockNextWeapon() {
     if (BonusLevelCheck::IsOnBonusLevel()) return;
@@ -82,9 +80,8 @@ void WeaponProgress::TryUnlockNextWeapon() {
 }
 
 void WeaponProgress::UpdateNextWeaponProgress() {
-    auto& store = Prefs::Store();
-    store.SetInt(GameConstants::PrefsNextWeaponProgress,
-                 store.GetInt(GameConstants::PrefsNextWeaponProgress, 1) + 1);
+    Prefs::Store().SetInt(GameConstants::PrefsNextWeaponProgress,
+                          GameConstants::StoredNextWeaponProgress.Defaulting(1).Read() + 1);
 }
 
 void WeaponProgress::UnlockWeapon(WeaponType weapon) {

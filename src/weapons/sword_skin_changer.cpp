@@ -3,7 +3,6 @@
 #include "core/observer.h"
 #include "platform/scene/game_object.h"
 #include "progression/game_constants.h"
-#include "progression/prefs.h"
 
 namespace game {
 
@@ -11,7 +10,8 @@ void SwordSkinChanger::Awake() {
     Observer* hub = Observer::Instance();
     if (!hub) return;
     onChangeSwordSkin_ = hub->ChangeSwordSkin.Add([this](SwordSkin skin) { ChangeSkin(skin); });
-    hub->ChangeSwordSkin.Raise(SwordSkin(Prefs::Store().GetInt(GameConstants::PrefsLastSelectedSkin, 0)));
+    // A skin number beyond the enumeration would show no sword at all: the check reads it as the first.
+    hub->ChangeSwordSkin.Raise(SwordSkin(GameConstants::StoredLastSelectedSkin.Read()));
 }
 
 void SwordSkinChanger::ChangeSkin(SwordSkin skin) {

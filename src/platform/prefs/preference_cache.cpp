@@ -62,6 +62,14 @@ void PreferenceCache::SetString(std::string_view key, std::string_view value) {
 
 bool PreferenceCache::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+PreferenceKind PreferenceCache::KindOf(std::string_view key) const {
+    const PreferenceValue* value = Find(key);
+    if (!value) return PreferenceKind::None;
+    if (std::holds_alternative<int>(*value)) return PreferenceKind::Int;
+    if (std::holds_alternative<float>(*value)) return PreferenceKind::Float;
+    return PreferenceKind::String;
+}
+
 void PreferenceCache::DeleteKey(std::string_view key) {
     auto found = entries_.find(key);
     if (found == entries_.end() || std::holds_alternative<std::monostate>(found->second.value)) return;

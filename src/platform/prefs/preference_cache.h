@@ -24,6 +24,7 @@ public:
     void SetFloat(std::string_view key, float value) final;
     void SetString(std::string_view key, std::string_view value) final;
     bool HasKey(std::string_view key) const final;
+    PreferenceKind KindOf(std::string_view key) const final;
     void DeleteKey(std::string_view key) final;
     void DeleteAll() final;
     void ReserveKeys(std::span<const std::string_view> keys) final;

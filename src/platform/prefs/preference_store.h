@@ -10,6 +10,9 @@
 // kind than it holds returns the fallback, as does reading an absent key
 // (`GetString` of an int key gives the fallback, not the number as text).
 // Main thread only.
+//
+// One process at a time uses a save file: `Open` turns a second one away
+// (see save_lock.h).
 
 #include <functional>
 #include <memory>
@@ -23,15 +26,41 @@ namespace engine {
 /// A stored value; `std::monostate` marks a key deleted since the last commit.
 using PreferenceValue = std::variant<std::monostate, int, float, std::string>;
 
+class PreferenceStore;
+
+/// What kind of value a key holds.
+enum class PreferenceKind { None, Int, Float, String };
+
+/// How a save came to be open, for a program that must tell its user.
+enum class SaveAccess {
+    Writable,    ///< the file is ours until the store goes (possibly a fresh one after a damaged save)
+    ReadOnly,    ///< the saved values are read, but no change can reach the file
+    MemoryOnly,  ///< no file could be used: nothing is read and nothing will be saved
+    InUse,       ///< another process has the save open; the store in hand is empty and in memory
+};
+
+/// The store `PreferenceStore::Open` hands out, and how it got it.
+struct OpenedSave {
+    std::unique_ptr<PreferenceStore> store;  ///< never null
+    SaveAccess access = SaveAccess::MemoryOnly;
+};
+
 class PreferenceStore {
 public:
     /// A store that lives in memory only (tests, or a save that cannot be opened).
     static std::unique_ptr<PreferenceStore> InMemory();
-    /// Opens (or creates) the save at `path`. A file that cannot be opened or
-    /// fails its integrity check is renamed to `<path>.corrupt-<time>`, one
-    /// error line is logged, and an empty store on a fresh file is returned.
-    /// When not even a fresh file can be made, the error is logged and an
-    /// in-memory store is returned. Never null, never throws.
+    /// Opens (or creates) the save at `path` and holds its lock while the
+    /// store lives. A save another process holds is left alone: an error is
+    /// logged and an in-memory store comes back (`InUse`). A file that is no
+    /// database or fails its integrity check is renamed to
+    /// `<path>.corrupt-<time>`, one error line is logged, and an empty store
+    /// on a fresh file is returned. A sound save that cannot be written (a
+    /// read-only file or folder) is read and never moved aside (`ReadOnly`).
+    /// When no file can be used at all (a folder, a device, no fresh file can
+    /// be made) the error is logged and an in-memory store is returned.
+    /// Never throws.
+    static OpenedSave Open(const std::string& path);
+    /// `Open(path).store`, for callers to whom how it opened does not matter.
     static std::unique_ptr<PreferenceStore> OpenFile(const std::string& path);
 
     /// A file store commits what is still pending when destroyed (clean exit).
@@ -50,6 +79,8 @@ public:
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     /// True when `key` holds a value of any kind.
     virtual bool HasKey(std::string_view key) const = 0;
+    /// The kind of value under `key`; `None` when absent. Allocates nothing in the stores here.
+    virtual PreferenceKind KindOf(std::string_view key) const;
     /// Removes `key` (no-op when absent); reaches the file at the next `Commit`.
     virtual void DeleteKey(std::string_view key) = 0;
     /// Removes every key; reaches the file at the next `Commit`.
@@ -75,6 +106,9 @@ public:
     /// milliseconds: call it at a quiet moment such as a scene load (opening
     /// a file does it too). No-op for the in-memory store.
     virtual void Checkpoint() = 0;
+    /// True when every change made so far is in the save file: after a commit
+    /// that worked. Always false for a store that keeps its values in memory only.
+    virtual bool AllChangesSaved() const { return false; }
 };
 
 }  // namespace engine

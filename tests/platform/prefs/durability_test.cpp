@@ -3,6 +3,7 @@
 // random frame, then reopens the save and checks it key by key.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <random>
@@ -78,6 +79,22 @@ TEST(PreferenceDurability, KilledAtARandomFrameKeepsEveryFinishedFrame) {
     }
 }
 
+// What the file holds under `key` as another reader sees it, while the store
+// that writes it is still open (and holds the save's lock).
+int PeekInt(const std::string& path, const char* key, int absent) {
+    sqlite3* database = nullptr;
+    int value = absent;
+    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(database, "SELECT value FROM preferences WHERE key = ?1", -1, &select, nullptr);
+        sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(select) == SQLITE_ROW) value = sqlite3_column_int(select, 0);
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(database);
+    return value;
+}
+
 TEST(PreferenceDurability, WriteBackCommitsAtTheEndOfTheFrame) {
     ScratchFolder folder;
     const std::string path = folder.Path("save.db");
@@ -85,9 +102,9 @@ TEST(PreferenceDurability, WriteBackCommitsAtTheEndOfTheFrame) {
     World world;
     world.AddSystem<PreferenceWriteBack>(*store);
     store->SetInt("Money", 25);
-    EXPECT_FALSE(PreferenceStore::OpenFile(path)->HasKey("Money"));  // not yet in the file
+    EXPECT_EQ(PeekInt(path, "Money", -1), -1);  // not yet in the file
     world.StepFrames(1);
-    EXPECT_EQ(PreferenceStore::OpenFile(path)->GetInt("Money"), 25);
+    EXPECT_EQ(PeekInt(path, "Money", -1), 25);
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/content_commands.h"
+#include "app/exit_codes.h"
+#include "app/game_content.h"
+#include "app/number_option.h"
+#include "app/play_command.h"
+#include "app/replay_command.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kVersion = "bladeroute 0.1.0";
+constexpr const char* kExamples = R"(
+Examples:
+  bladeroute play                          play five levels, going on from the saved progress
+  bladeroute play --levels 3 --json        play three levels, one JSON object per line
+  bladeroute play --skill 0.5 --seed 7     a player who takes half its chances, other draws
+  bladeroute play --save /tmp/fresh.db     start from a fresh save
+  bladeroute play --record run.replay      play and record the run
+  bladeroute replay run.replay             play the recorded run again and compare
+  bladeroute validate                      check every content file
+  bladeroute validate content/scenes/Level1.json
+  bladeroute schema > content.schema.json  a schema for editors)";
+
+// The documented ranges: far beyond any real use, and small enough that no
+// count overflows and no run is silently cut short.
+constexpr NumberRange kLevels{0, 100000, true};
+constexpr NumberRange kFrames{0, 1e9, true};
+constexpr NumberRange kSeed{0, 4294967295.0, true};
+constexpr NumberRange kSkill{0, 1, false};
+constexpr NumberRange kTimeLimit{0.1, 86400, false};
+
+void AddPlayOptions(CLI::App& play, PlayOptions& options) {
+    play.add_option("--save", options.save, "preference store file ($XDG_DATA_HOME/bladeroute/save.db)")
+        ->default_str(DefaultSavePath());
+    AddNumberOption(play, "--seed", options.seed, kSeed, "seed of every random draw");
+    AddNumberOption(play, "--levels", options.levels, kLevels, "levels to play; 0: until --frames runs out");
+    AddNumberOption(play, "--frames", options.frames, kFrames,
+                    "stop the run after this many frames in all; 0: no limit");
+    AddNumberOption(play, "--skill", options.skill, kSkill, "share of the chances to cut the player takes");
+    AddNumberOption(play, "--time-limit", options.levelTimeLimit, kTimeLimit,
+                    "game seconds after which a level is given up");
+    play.add_flag("--json", options.json, "one JSON object per line on stdout, for tools");
+    play.add_flag("--quiet", options.quiet, "print nothing but errors");
+    play.add_option("--record", options.record, "write a replay of the run to FILE");
+}
+
+void AddReplayOptions(CLI::App& replay, ReplayOptions& options) {
+    replay.add_option("FILE", options.file, "the replay")->required();
+    replay.add_flag("--force", options.force, "play even when the content differs from the recording's");
+    replay.add_flag("--quiet", options.quiet, "print nothing when the replay matches");
+}
+
+// What is left over when no command took it: an option nobody knows, a word
+// where a command belongs, or a word after a command that takes none.
+std::string LeftOverMessage(const std::vector<std::string>& left, bool commandGiven) {
+    const std::string& first = left.front();
+    if (!first.empty() && first.front() == '-') return "unknown option '" + first + "'";
+    if (commandGiven) return "unexpected argument '" + first + "'";
+    return "unknown command '" + first + "'";
+}
+
+int UsageError(std::ostream& err, const std::string& message) {
+    err << "bladeroute: " << message << "\nRun 'bladeroute --help' for the commands and options.\n";
+    return kExitBadInput;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App program{"Blade Route: a first-person sword-slicing action game, headless"};
+    program.set_version_flag("--version", kVersion);
+    program.footer(std::string(kExamples) + "\n" + kExitCodeTable);
+    program.require_subcommand(0, 1);
+    // Options of the program work after the command as well (`play --content DIR`).
+    program.fallthrough();
+    std::string contentRoot = DefaultContentRoot();
+    program.add_option("--content", contentRoot, "content folder ($BR_CONTENT_DIR, else ./content)")
+        ->capture_default_str();
+
+    PlayOptions play;
+    CLI::App* playCommand = program.add_subcommand("play", "play levels through the autoplay player");
+    AddPlayOptions(*playCommand, play);
+
+    ReplayOptions replay;
+    CLI::App* replayCommand = program.add_subcommand(
+        "replay", "play a recorded run again and compare its state; exit 1 where it differs");
+    AddReplayOptions(*replayCommand, replay);
+
+    std::vector<std::string> paths;
+    CLI::App* validateCommand = program.add_subcommand("validate", "check content files");
+    validateCommand->add_option("PATH", paths, "files to check (default: every content file)");
+
+    CLI::App* schemaCommand = program.add_subcommand("schema", "print the JSON Schema of the content files");
+
+    // Left-over words reach the program, which names them; no command takes any.
+    program.allow_extras();
+    for (CLI::App* command : {playCommand, replayCommand, validateCommand, schemaCommand}) command->allow_extras(false);
+
+    try {
+        program.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return program.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return program.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
+        return program.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        return UsageError(err, e.what());
+    }
+    if (!program.remaining().empty())
+        return UsageError(err, LeftOverMessage(program.remaining(), !program.get_subcommands().empty()));
+
+    if (*playCommand) {
+        play.content = contentRoot;
+        return RunPlay(play);
+    }
+    if (*replayCommand) {
+        replay.content = contentRoot;
+        return RunReplay(replay);
+    }
+    if (*validateCommand) return RunValidate(contentRoot, paths) == 0 ? kExitFinished : kExitBadInput;
+    if (*schemaCommand) return RunSchema();
+    return UsageError(err, "a command is needed: play, replay, validate or schema");
+}
+
+}  // namespace app
