@@ -6,6 +6,7 @@
 #include "app/content_commands.h"
 #include "app/game_content.h"
 #include "app/play_command.h"
+#include "app/window_command.h"
 
 namespace {
 constexpr const char* kVersion = "bladeroute 0.1.0";
@@ -15,6 +16,9 @@ Examples:
   bladeroute play --levels 3 --json        play three levels, one JSON object per line
   bladeroute play --skill 0.5 --seed 7     a player who takes half its chances, other draws
   bladeroute play --save /tmp/fresh.db     start from a fresh save
+  bladeroute play --shots shots            pictures of the run, one a second
+  bladeroute window                        play in a window with the mouse (F1, F2: developer views)
+  bladeroute window --shot level.png --frames 120
   bladeroute validate                      check every content file
   bladeroute validate content/scenes/Level1.json
   bladeroute schema > content.schema.json  a schema for editors)";
@@ -46,6 +50,25 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     playCommand->add_flag("--json", play.json, "one JSON object per line on stdout, for tools");
     playCommand->add_flag("--quiet", play.quiet, "print nothing but errors");
+    playCommand->add_option("--shots", play.shots, "write pictures of the run to this folder (offscreen)");
+    playCommand->add_option("--shot-every", play.shotEvery, "game seconds between pictures")
+        ->check(CLI::PositiveNumber);
+
+    app::WindowOptions window;
+    std::string windowSize;
+    CLI::App* windowCommand = program.add_subcommand("window", "play in a window with the mouse");
+    windowCommand->add_option("--save", window.save, "preference store file (default: as for play)");
+    windowCommand->add_option("--size", windowSize, "window size WxH (default 540x960)")
+        ->check([&](const std::string& text) {
+            return app::ParseWindowSize(text, window.width, window.height) ? "" : "expected WxH, e.g. 540x960";
+        });
+    windowCommand->add_flag("--fullscreen", window.fullscreen, "the whole screen");
+    windowCommand->add_flag("--autoplay", window.autoplay, "the autoplay player plays, at real-time speed");
+    windowCommand->add_option("--seed", window.seed, "seed of every random draw");
+    windowCommand->add_option("--shot", window.shot, "write a PNG of frame --frames to this file and exit");
+    windowCommand->add_option("--frames", window.frames, "with --shot: frames before the picture")
+        ->check(CLI::PositiveNumber);
+    windowCommand->add_flag("--offscreen", window.offscreen, "draw without a display");
 
     std::vector<std::string> paths;
     CLI::App* validateCommand =
@@ -59,6 +82,10 @@ int main(int argc, char** argv) {
     if (*playCommand) {
         play.content = root;
         return app::RunPlay(play);
+    }
+    if (*windowCommand) {
+        window.content = root;
+        return app::RunWindow(window);
     }
     if (*validateCommand) return app::RunValidate(root, paths);
     if (*schemaCommand) return app::RunSchema();

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/play_session.h"
+#include "app/shots.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 
@@ -99,6 +100,8 @@ int RunPlay(const PlayOptions& options) {
     settings.saveFolder = std::filesystem::path(savePath).parent_path().string();
     PlaySession session(*save, settings);
     if (!session.ok()) return 1;
+    std::unique_ptr<ShotRecorder> shots;
+    if (!options.shots.empty() && !(shots = ShotRecorder::Start(session, options.shots, options.shotEvery))) return 1;
 
     const auto started = Clock::now();
     int won = 0, lost = 0, timeouts = 0;
@@ -108,6 +111,7 @@ int RunPlay(const PlayOptions& options) {
     while (levelsLeft() && framesLeft()) {
         const LevelResult level = session.PlayLevel();
         report.Level(level);
+        if (shots) shots->LevelEnded(level);
         if (level.outcome == LevelOutcome::Won) ++won;
         if (level.outcome == LevelOutcome::Lost) ++lost;
         if (level.outcome == LevelOutcome::Timeout) {

@@ -16,6 +16,8 @@ struct PlayOptions {
     double levelTimeLimit = 120;  ///< game seconds after which a level is given up
     bool json = false;            ///< one JSON object per line on stdout, for tools
     bool quiet = false;           ///< nothing on stdout
+    std::string shots;            ///< folder for pictures of the run (offscreen); empty: none, no video
+    double shotEvery = 1;         ///< game seconds between pictures
 };
 
 /// `$XDG_DATA_HOME/bladeroute/save.db`, with `$HOME/.local/share` when unset.
