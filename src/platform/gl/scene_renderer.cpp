@@ -258,13 +258,17 @@ void SceneRenderer::AddParticles(const ParticleEffect& effect, const CameraView&
         const glm::vec3 direction = glm::normalize(glm::vec3(Hash01(seed, i * 3 + 1), Hash01(seed, i * 3 + 2),
                                                              Hash01(seed, i * 3 + 3)) * 2.0f - 1.0f + 1e-3f);
         const glm::vec3 at = center + direction * radius * (0.3f + 0.7f * phase);
-        const float half = radius * 0.08f * (1.0f - 0.5f * phase);
+        // Specks, not sheets: an effect around the camera (the warp) must not cover the view.
+        const float half = std::clamp(radius * 0.04f, 0.006f, 0.025f) * (1.0f - 0.5f * phase);
         const glm::vec3 r = view.right * half, u = view.up * half;
         const glm::vec3 corners[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
         AddQuad(corners, normal, glm::vec4(1, 1, 1, 1.0f - phase));
     }
     ++stats_.drawn;
-    PushCall(glm::mat4(1.0f), Color(1.0f, 0.9f, 0.6f, 1.0f), first, false);
+    // A renderer beside the effect lends it its material's colour (blood is red); else warm white.
+    const Renderer* renderer = effect.gameObject().GetComponent<Renderer>();
+    const Material* material = renderer ? renderer->sharedMaterial() : nullptr;
+    PushCall(glm::mat4(1.0f), material ? material->color : Color(1.0f, 0.95f, 0.8f, 1.0f), first, false);
 }
 
 void SceneRenderer::AddTrail(TrailRenderer& trail, const CameraView& view) {
