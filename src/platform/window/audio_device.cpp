@@ -23,7 +23,7 @@ std::uint32_t HashOf(const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::Open() {
+std::unique_ptr<AudioDevice> AudioDevice::Open(bool running) {
     std::unique_ptr<AudioDevice> device(new AudioDevice());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         device->silentReason_ = SDL_GetError();
@@ -43,7 +43,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open() {
         device->silentReason_ = SDL_GetError();
         return device;
     }
-    SDL_PauseAudioDevice(device->device_, 0);
+    if (running) SDL_PauseAudioDevice(device->device_, 0);
     return device;
 }
 

@@ -20,7 +20,8 @@ struct PlayedSound;
 class AudioDevice {
 public:
     /// Starts SDL's audio and opens the default device; a silent device when none opens (never null).
-    static std::unique_ptr<AudioDevice> Open();
+    /// `running` false leaves the device paused, so a test can call Mix itself.
+    static std::unique_ptr<AudioDevice> Open(bool running = true);
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;

@@ -36,8 +36,8 @@ void LiveInput::SetMapping(glm::vec2 windowPoints, glm::vec2 screen) {
 }
 
 glm::vec2 LiveInput::ToScreen(glm::vec2 windowPoint) const {
-    const glm::vec2 fraction = windowPoint / windowPoints_;
-    return {fraction.x * screen_.x, (1.0f - fraction.y) * screen_.y};
+    const glm::vec2 scale = screen_ / windowPoints_;  // whole for the usual sizes: no rounding on the way
+    return {windowPoint.x * scale.x, screen_.y - windowPoint.y * scale.y};
 }
 
 void LiveInput::Press(glm::vec2 windowPoint) {
