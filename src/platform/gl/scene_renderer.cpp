@@ -23,27 +23,27 @@ namespace {
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
-layout(location = 2) in vec4 tint;
-uniform mat4 model;
+layout(location = 2) in vec4 color;
+layout(location = 3) in float lit;
 uniform mat4 viewProjection;
 out vec3 worldPosition;
 out vec3 worldNormal;
-out vec4 vertexTint;
+out vec4 vertexColor;
+out float vertexLit;
 void main() {
-    vec4 world = model * vec4(position, 1.0);
-    worldPosition = world.xyz;
-    worldNormal = mat3(transpose(inverse(model))) * normal;
-    vertexTint = tint;
-    gl_Position = viewProjection * world;
+    worldPosition = position;
+    worldNormal = normal;
+    vertexColor = color;
+    vertexLit = lit;
+    gl_Position = viewProjection * vec4(position, 1.0);
 }
 )";
 
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 worldPosition;
 in vec3 worldNormal;
-in vec4 vertexTint;
-uniform vec4 color;
-uniform bool lit;
+in vec4 vertexColor;
+in float vertexLit;
 uniform vec3 cameraPosition;
 uniform vec3 ambientSky;
 uniform vec3 ambientGround;
@@ -57,9 +57,9 @@ uniform vec3 fogColor;
 uniform float fogDensity;
 out vec4 fragment;
 void main() {
-    vec4 base = color * vertexTint;
+    vec4 base = vertexColor;
     vec3 shaded = base.rgb;
-    if (lit) {
+    if (vertexLit > 0.5) {
         vec3 n = normalize(worldNormal);
         vec3 light = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5);
         light += keyLight * max(dot(n, keyDirection), 0.0);
@@ -123,7 +123,9 @@ bool SceneRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, tint)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, lit)));
     glBindVertexArray(0);
     return true;
 }
@@ -142,7 +144,6 @@ void SceneRenderer::Draw(World& world, const CameraView& view, const SceneLook& 
 void SceneRenderer::Collect(World& world, const CameraView& view) {
     stats_ = {};
     vertices_.clear();
-    indices_.clear();
     opaque_.clear();
     blended_.clear();
     frustum_ = Frustum(view.viewProjection);
@@ -207,36 +208,41 @@ void SceneRenderer::AddMeshRenderer(MeshRenderer& renderer) {
 
 void SceneRenderer::AddMesh(const Mesh& mesh, const glm::mat4& model, Renderer& renderer) {
     if (mesh.vertices.empty()) return;
-    const std::uint32_t base = std::uint32_t(vertices_.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     const bool hasNormals = mesh.HasNormals();
-    for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
-        vertices_.push_back({mesh.vertices[i], hasNormals ? mesh.normals[i] : glm::vec3(0, 1, 0), glm::vec4(1)});
+    const std::vector<MaterialRef>& materials = renderer.sharedMaterials;
     ++stats_.drawn;
     for (std::size_t submesh = 0; submesh < mesh.submeshes.size(); ++submesh) {
         const std::vector<std::uint32_t>& triangles = mesh.submeshes[submesh];
         if (triangles.empty()) continue;
         // A submesh past the last material is drawn with the last one, as a renderer shows it.
-        const std::vector<MaterialRef>& materials = renderer.sharedMaterials;
         const Material* material =
             materials.empty() ? nullptr : materials[std::min(submesh, materials.size() - 1)].get();
         const Color color = material ? material->color : Color(1.0f, 0.0f, 1.0f, 1.0f);  // missing: magenta
-        const std::uint32_t first = std::uint32_t(indices_.size());
-        for (std::uint32_t index : triangles) indices_.push_back(base + index);
+        // Each submesh takes the span of vertices it uses, in its own colour (a cap's
+        // vertices follow the body's, so the spans hardly overlap).
+        std::uint32_t first = triangles.front(), last = first;
+        for (std::uint32_t index : triangles) {
+            first = std::min(first, index);
+            last = std::max(last, index);
+        }
+        if (last >= mesh.vertices.size()) continue;  // a broken mesh draws nothing rather than garbage
+        const std::uint32_t base = std::uint32_t(vertices_.size());
+        for (std::uint32_t i = first; i <= last; ++i) {
+            const glm::vec3 normal = hasNormals ? normalMatrix * mesh.normals[i] : glm::vec3(0, 1, 0);
+            vertices_.push_back({glm::vec3(model * glm::vec4(mesh.vertices[i], 1.0f)), normal, color, 1.0f});
+        }
+        std::vector<std::uint32_t>& into = color.w < 1.0f ? blended_ : opaque_;
+        for (std::uint32_t index : triangles) into.push_back(base + index - first);
         stats_.triangles += int(triangles.size() / 3);
-        PushCall(model, color, first, true);
     }
 }
 
-void SceneRenderer::PushCall(const glm::mat4& model, Color color, std::uint32_t firstIndex, bool lit) {
-    DrawCall call{model, color, firstIndex, std::uint32_t(indices_.size()) - firstIndex, lit};
-    if (call.indexCount == 0) return;
-    (color.w < 1.0f || !lit ? blended_ : opaque_).push_back(call);
-}
-
-void SceneRenderer::AddQuad(const glm::vec3 corners[4], glm::vec3 normal, glm::vec4 tint) {
+void SceneRenderer::AddQuad(const glm::vec3 corners[4], glm::vec3 normal, glm::vec4 color,
+                            std::vector<std::uint32_t>& into) {
     const std::uint32_t base = std::uint32_t(vertices_.size());
-    for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], normal, tint});
-    for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + index);
+    for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], normal, color, 0.0f});
+    for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u}) into.push_back(base + index);
     stats_.triangles += 2;
 }
 
@@ -251,7 +257,10 @@ void SceneRenderer::AddParticles(const ParticleEffect& effect, const CameraView&
     }
     const std::uint32_t seed = std::uint32_t(reinterpret_cast<std::uintptr_t>(&effect) >> 4);
     const float lifetime = std::max(effect.startLifetime, 0.05f);
-    const std::uint32_t first = std::uint32_t(indices_.size());
+    // A renderer beside the effect lends it its material's colour (blood is red); else warm white.
+    const Renderer* renderer = effect.gameObject().GetComponent<Renderer>();
+    const Material* material = renderer ? renderer->sharedMaterial() : nullptr;
+    const Color color = material ? material->color : Color(1.0f, 0.95f, 0.8f, 1.0f);
     const glm::vec3 normal = glm::normalize(view.position - center);
     for (int i = 0; i < kParticlesPerEffect; ++i) {
         const float phase = std::fmod(effect.time() / lifetime + Hash01(seed, std::uint32_t(i)), 1.0f);
@@ -262,20 +271,15 @@ void SceneRenderer::AddParticles(const ParticleEffect& effect, const CameraView&
         const float half = std::clamp(radius * 0.04f, 0.006f, 0.025f) * (1.0f - 0.5f * phase);
         const glm::vec3 r = view.right * half, u = view.up * half;
         const glm::vec3 corners[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
-        AddQuad(corners, normal, glm::vec4(1, 1, 1, 1.0f - phase));
+        AddQuad(corners, normal, color * glm::vec4(1, 1, 1, 1.0f - phase), blended_);
     }
     ++stats_.drawn;
-    // A renderer beside the effect lends it its material's colour (blood is red); else warm white.
-    const Renderer* renderer = effect.gameObject().GetComponent<Renderer>();
-    const Material* material = renderer ? renderer->sharedMaterial() : nullptr;
-    PushCall(glm::mat4(1.0f), material ? material->color : Color(1.0f, 0.95f, 0.8f, 1.0f), first, false);
 }
 
 void SceneRenderer::AddTrail(TrailRenderer& trail, const CameraView& view) {
     const Material* material = trail.sharedMaterial();
     const Color color = material ? material->color : colors::white;
     const std::size_t count = trail.positionCount();
-    const std::uint32_t first = std::uint32_t(indices_.size());
     constexpr float kHalfWidth = 0.06f;  // units; the trail carries no width of its own
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const glm::vec3 a = trail.GetPosition(i), b = trail.GetPosition(i + 1);
@@ -286,36 +290,36 @@ void SceneRenderer::AddTrail(TrailRenderer& trail, const CameraView& view) {
         // Older points fade: the ribbon thins into the air behind the object.
         const float ageA = float(i) / float(count - 1), ageB = float(i + 1) / float(count - 1);
         const glm::vec3 corners[4] = {a - side * ageA, b - side * ageB, b + side * ageB, a + side * ageA};
-        AddQuad(corners, glm::vec3(0, 1, 0), glm::vec4(1, 1, 1, 0.5f * (ageA + ageB)));
+        AddQuad(corners, glm::vec3(0, 1, 0), color * glm::vec4(1, 1, 1, 0.5f * (ageA + ageB)), blended_);
     }
     ++stats_.drawn;
-    PushCall(glm::mat4(1.0f), color, first, false);
 }
 
-void SceneRenderer::DrawCalls(const std::vector<DrawCall>& calls, GLint modelAt, GLint colorAt, GLint litAt) {
-    for (const DrawCall& call : calls) {
-        glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(call.model));
-        glUniform4fv(colorAt, 1, glm::value_ptr(call.color));
-        glUniform1i(litAt, call.lit ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, GLsizei(call.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(std::uintptr_t(call.firstIndex) * sizeof(std::uint32_t)));
+void SceneRenderer::Upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity) {
+    // New storage only when the frame outgrows it: a fresh buffer every frame costs the driver an allocation.
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
     }
+    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 
 void SceneRenderer::Submit(const CameraView& view, const SceneLook& look) {
-    if (indices_.empty()) return;
+    if (opaque_.empty() && blended_.empty()) return;
+    const std::size_t opaqueCount = opaque_.size(), blendedCount = blended_.size();
+    opaque_.insert(opaque_.end(), blended_.begin(), blended_.end());  // one index buffer, opaque first
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
-                 GL_STREAM_DRAW);
+    Upload(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vertexCapacity_);
+    Upload(GL_ELEMENT_ARRAY_BUFFER, opaque_.data(), opaque_.size() * sizeof(std::uint32_t), indexCapacity_);
     program_.Use();
     glUniformMatrix4fv(program_.Uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(program_.Uniform("cameraPosition"), 1, glm::value_ptr(view.position));
     glUniform3fv(program_.Uniform("ambientSky"), 1, glm::value_ptr(glm::vec3(look.ambientSky)));
     glUniform3fv(program_.Uniform("ambientGround"), 1, glm::value_ptr(glm::vec3(look.ambientGround)));
     // Without a direction of its own the key light shines from above and behind the camera.
-    const glm::vec3 key = look.keyDirection != glm::vec3(0) ? look.keyDirection : view.up * 0.8f - glm::cross(view.right, view.up) * 0.6f;
+    const glm::vec3 behind = -glm::cross(view.right, view.up);
+    const glm::vec3 key = look.keyDirection != glm::vec3(0) ? look.keyDirection : view.up * 0.8f + behind * 0.6f;
     glUniform3fv(program_.Uniform("keyDirection"), 1, glm::value_ptr(glm::normalize(key)));
     glUniform1f(program_.Uniform("keyLight"), look.keyLight);
     glUniform1i(program_.Uniform("pointLights"), pointLights_);
@@ -324,18 +328,20 @@ void SceneRenderer::Submit(const CameraView& view, const SceneLook& look) {
     glUniform1i(program_.Uniform("fog"), look.fog ? 1 : 0);
     glUniform3fv(program_.Uniform("fogColor"), 1, glm::value_ptr(glm::vec3(look.fogColor)));
     glUniform1f(program_.Uniform("fogDensity"), look.fogDensity);
-    const GLint modelAt = program_.Uniform("model"), colorAt = program_.Uniform("color"), litAt = program_.Uniform("lit");
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // the view mirrors Z; cut pieces are seen from both sides anyway
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawCalls(opaque_, modelAt, colorAt, litAt);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    DrawCalls(blended_, modelAt, colorAt, litAt);
-    glDepthMask(GL_TRUE);
+    if (opaqueCount > 0) glDrawElements(GL_TRIANGLES, GLsizei(opaqueCount), GL_UNSIGNED_INT, nullptr);
+    if (blendedCount > 0) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDrawElements(GL_TRIANGLES, GLsizei(blendedCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(opaqueCount * sizeof(std::uint32_t)));
+        glDepthMask(GL_TRUE);
+    }
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }

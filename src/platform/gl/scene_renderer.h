@@ -7,10 +7,13 @@
 // over a background of the sky colour. What lies outside the camera's
 // frustum is not drawn.
 //
-// Everything is streamed again every frame into one vertex and one index
-// buffer: meshes are cut, baked and swapped all the time, and a frame of a
-// level is a few ten thousand vertices. The CPU arrays keep their capacity,
-// so a running level draws without touching the heap.
+// Everything is streamed again every frame, in world space and with its
+// colour in each vertex, into one vertex and one index buffer, and drawn in
+// two calls (opaque, then blended): meshes are cut, baked and swapped all the
+// time, a frame of a level is a few ten thousand vertices, and the driver
+// pays for every draw call (llvmpipe allocates in each). The CPU arrays and
+// the GL buffers keep their capacity, so a running level draws without
+// allocating on our side.
 
 #include <cstdint>
 #include <string>
@@ -77,15 +80,10 @@ public:
 
 private:
     struct Vertex {
-        glm::vec3 position;
-        glm::vec3 normal;
-        glm::vec4 tint;  // multiplies the draw's colour; particles and trails fade with it
-    };
-    struct DrawCall {
-        glm::mat4 model;
-        Color color;
-        std::uint32_t firstIndex, indexCount;
-        bool lit;
+        glm::vec3 position;  // world units
+        glm::vec3 normal;    // world space
+        glm::vec4 color;     // material colour times the fade of particles and trails
+        float lit;           // 1: shaded by the lights; 0: drawn in its colour (particles, trails)
     };
     static constexpr int kMaxPointLights = 4;
 
@@ -96,16 +94,15 @@ private:
     void AddMesh(const Mesh& mesh, const glm::mat4& model, Renderer& renderer);
     void AddParticles(const ParticleEffect& effect, const CameraView& view);
     void AddTrail(TrailRenderer& trail, const CameraView& view);
-    void AddQuad(const glm::vec3 corners[4], glm::vec3 normal, glm::vec4 tint);
-    void PushCall(const glm::mat4& model, Color color, std::uint32_t firstIndex, bool lit);
+    void AddQuad(const glm::vec3 corners[4], glm::vec3 normal, glm::vec4 color, std::vector<std::uint32_t>& into);
     void Submit(const CameraView& view, const SceneLook& look);
-    void DrawCalls(const std::vector<DrawCall>& calls, GLint modelAt, GLint colorAt, GLint litAt);
+    static void Upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity);
 
     GlProgram program_;
     GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    std::size_t vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes of the GL buffers' storage
     std::vector<Vertex> vertices_;
-    std::vector<std::uint32_t> indices_;
-    std::vector<DrawCall> opaque_, blended_;
+    std::vector<std::uint32_t> opaque_, blended_;  // triangles; uploaded opaque first
     // Found again every frame; kept for their capacity.
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<SkinnedMeshRenderer*> skinnedRenderers_;

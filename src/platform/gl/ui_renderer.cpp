@@ -103,8 +103,10 @@ void UiRenderer::Draw(World& world, glm::ivec2 framebuffer) {
         const Transform* parent = canvas->transform().parent();
         return parent && parent->gameObject().GetComponentInParent<Canvas>();
     });
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Lower orders first, equal ones in scene order; an insertion sort needs no buffer and there are few.
+    for (std::size_t i = 1; i < canvases_.size(); ++i)
+        for (std::size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
 
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
