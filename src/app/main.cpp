@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     windowCommand->add_flag("--autoplay", window.autoplay, "the autoplay player plays, at real-time speed");
     windowCommand->add_option("--seed", window.seed, "seed of every random draw");
     windowCommand->add_option("--shot", window.shot, "write a PNG of frame --frames to this file and exit");
-    windowCommand->add_option("--frames", window.frames, "with --shot: frames before the picture")
+    windowCommand->add_option("--frames", window.frames, "frames to run, then the picture (--shot) or closing")
         ->check(CLI::PositiveNumber);
     windowCommand->add_flag("--offscreen", window.offscreen, "draw without a display");
 

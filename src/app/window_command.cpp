@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -73,6 +74,7 @@ int RunWindow(const WindowOptions& options) {
     loopSettings.fixedDt = shooting ? engine::World::kHeadlessDt : 0;
     loopSettings.sound = !shooting;
     WindowLoop loop(session, *view, loopSettings);
+    const auto started = std::chrono::steady_clock::now();
     while (loop.Frame()) {
         if (shooting && loop.frames() >= std::max(options.frames, 1L)) {
             if (!view->WritePng(options.shot, error)) {
@@ -82,7 +84,11 @@ int RunWindow(const WindowOptions& options) {
             return 0;
         }
         loop.Present();
+        if (options.frames > 0 && loop.frames() >= options.frames) break;
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    fmt::print("window: {} frames in {:.2f} s: {:.1f} frames/s ({})\n", loop.frames(), seconds,
+               seconds > 0 ? double(loop.frames()) / seconds : 0.0, view->window().rendererName());
     return 0;  // the save has taken every frame's writes; the store closes with the session
 }
 

@@ -18,7 +18,7 @@ struct WindowOptions {
     float skill = 1;          ///< the autoplay player's share of chances taken
     unsigned seed = 1;        ///< seed of every random draw
     std::string shot;         ///< write frame `frames` here as PNG and exit; empty: play on
-    long frames = 1;          ///< with `shot`: frames to run before the picture (at least 1)
+    long frames = 0;          ///< with `shot`: frames before the picture (at least 1); else frames before closing, 0: none
     bool offscreen = false;   ///< no window on a display (forced for a shot without a display)
 };
 
