@@ -19,7 +19,8 @@ WindowLoop::WindowLoop(PlaySession& session, GameView& view, const WindowLoopSet
         audio_ = engine::AudioDevice::Open();
         if (audio_->silent()) fmt::print(stderr, "audio: no sound device ({}); playing silent\n", audio_->silentReason());
     }
-    overlay_.Init(view_.window().handle(), view_.window().glContext());
+    if (!overlay_.Init(view_.window().handle(), view_.window().glContext()))
+        fmt::print(stderr, "window: the developer overlay could not start; F1 shows nothing\n");
 }
 
 WindowLoop::~WindowLoop() {

@@ -6,8 +6,12 @@
 namespace engine {
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
-    // The driver is chosen before video starts: offscreen needs no display at all.
-    if (settings.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The driver is chosen before video starts: offscreen needs no display at all. A window
+    // on a display after an offscreen one goes back to SDL's choice (or $SDL_VIDEODRIVER).
+    if (settings.offscreen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("window: cannot start video: ") + SDL_GetError();
         return nullptr;
