@@ -2,7 +2,8 @@
 // driver keeps a few allocations for the life of the process, and unloads its
 // libraries when the last context goes, so a leak report could not even name
 // them. The libraries are kept loaded here, and the driver's own blocks are
-// not reported; a leak in our code still is.
+// not reported, nor those of the desktop bus SDL talks to on an X server; a
+// leak in our code still is.
 
 #include <dlfcn.h>
 
@@ -26,5 +27,6 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libEGL_mesa.so\n"
            "leak:libGLX_mesa.so\n"
            "leak:libLLVM\n"
-           "leak:libglapi.so\n";
+           "leak:libglapi.so\n"
+           "leak:libdbus-1.so\n";
 }
