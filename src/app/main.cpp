@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     playCommand->add_flag("--json", play.json, "one JSON object per line on stdout, for tools");
     playCommand->add_flag("--quiet", play.quiet, "print nothing but errors");
     playCommand->add_option("--shots", play.shots, "write pictures of the run to this folder (offscreen)");
-    playCommand->add_option("--shot-every", play.shotEvery, "game seconds between pictures")
+    playCommand->add_option("--shot-every", play.shotEvery, "seconds of the run between pictures")
         ->check(CLI::PositiveNumber);
 
     app::WindowOptions window;

@@ -17,7 +17,7 @@ struct PlayOptions {
     bool json = false;            ///< one JSON object per line on stdout, for tools
     bool quiet = false;           ///< nothing on stdout
     std::string shots;            ///< folder for pictures of the run (offscreen); empty: none, no video
-    double shotEvery = 1;         ///< game seconds between pictures
+    double shotEvery = 1;         ///< seconds of the run (1/60 s a frame) between pictures
 };
 
 /// `$XDG_DATA_HOME/bladeroute/save.db`, with `$HOME/.local/share` when unset.

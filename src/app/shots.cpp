@@ -22,7 +22,7 @@ std::unique_ptr<ShotRecorder> ShotRecorder::Start(PlaySession& session, const st
         fmt::print(stderr, "shots: {}\n", reason);
         return nullptr;
     }
-    recorder->nextAt_ = session.world().time().time();
+    recorder->nextAt_ = session.world().time().unscaledTime();
     session.SetFrameWatcher(recorder.get());
     return recorder;
 }
@@ -41,10 +41,11 @@ void ShotRecorder::Write(const std::string& name) {
 }
 
 void ShotRecorder::AfterStep() {
-    const double now = session_.world().time().time();
+    // On the run's own clock, so the end screens, which stop game time, are pictured too.
+    const double now = session_.world().time().unscaledTime();
     if (every_ <= 0 || now < nextAt_) return;
     nextAt_ += every_;
-    if (nextAt_ <= now) nextAt_ = now + every_;  // a paused stretch is not caught up shot by shot
+    if (nextAt_ <= now) nextAt_ = now + every_;
     Write(fmt::format("shot-{:05}.png", ++numbered_));
 }
 

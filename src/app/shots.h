@@ -1,6 +1,7 @@
 #pragma once
 // Pictures of a headless run (`bladeroute play --shots DIR`): the run is drawn
-// offscreen (no display needed) and every `every` game seconds a numbered PNG
+// offscreen (no display needed) and every `every` seconds of the run (real
+// time of the frame clock, which a headless run advances 1/60 s a frame) a numbered PNG
 // is written ("shot-00001.png", ...), plus one as each level ends
 // ("level-003-won.png"). Without it `play` never starts video or audio.
 
@@ -32,7 +33,7 @@ private:
     PlaySession& session_;
     std::string folder_;
     double every_;
-    double nextAt_ = 0;  // game seconds
+    double nextAt_ = 0;  // unscaled seconds of the frame clock
     int numbered_ = 0;
     int written_ = 0;
     bool failed_ = false;  // a write failed: said once, tried no more

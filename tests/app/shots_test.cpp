@@ -53,13 +53,13 @@ TEST(Shots, PicturesOfTheRunLandInTheFolderAndChangeNothingInTheGame) {
     EXPECT_EQ(pictured, plain);
 
     const nlohmann::json summary = nlohmann::json::parse(plain);
-    const double seconds = summary.value("seconds", 0.0);
+    const double seconds = double(summary.value("frames", 0)) / 60;  // the run's clock, end screens included
     int numbered = 0;
     for (const auto& entry : std::filesystem::directory_iterator(options.shots)) {
         EXPECT_TRUE(IsPng(entry.path())) << entry.path();
         if (entry.path().filename().string().starts_with("shot-")) ++numbered;
     }
-    // One at the start and one every two game seconds after it.
+    // One at the start and one every two seconds after it.
     EXPECT_NEAR(numbered, int(seconds / 2) + 1, 1);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(options.shots) / "level-001-won.png"));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(options.shots) / "shot-00001.png"));
