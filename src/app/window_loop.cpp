@@ -42,7 +42,8 @@ bool WindowLoop::HandleEvents() {
                 default: break;
             }
         }
-        input_.Handle(event);
+        const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEMOTION;
+        if (!(mouse && overlay_.capturesMouse())) input_.Handle(event);  // a release always reaches the game
     }
     return open;
 }

@@ -37,6 +37,8 @@ void DevOverlay::AddFrameTime(float seconds) {
     if (count_ < kFrames) ++count_;
 }
 
+bool DevOverlay::capturesMouse() const { return started_ && visible && ImGui::GetIO().WantCaptureMouse; }
+
 float DevOverlay::FramesPerSecond() const {
     float total = 0;
     for (int i = 0; i < count_; ++i) total += frameMs_[std::size_t(i)];

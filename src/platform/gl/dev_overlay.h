@@ -31,6 +31,8 @@ public:
 
     /// Draws over the frame: the panel when visible, the notice when not empty.
     void Draw(std::string_view facts, std::string_view notice);
+    /// True while the pointer is over the visible panel: the mouse works the panel, not the game.
+    bool capturesMouse() const;
     /// Frames per second over the recorded frame times.
     float FramesPerSecond() const;
 

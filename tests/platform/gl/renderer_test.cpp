@@ -16,6 +16,8 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_kit.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -130,6 +132,38 @@ TEST_F(SmallScene, EachSubmeshShowsItsOwnMaterial) {
     const glm::ivec2 center = PixelOf({0, 0, 5});
     const glm::u8vec4 pixel = frame.At(center.x, center.y);
     EXPECT_GT(pixel.x, 2 * std::max(pixel.y, pixel.z)) << "cap red, not the skin's blue";
+}
+
+TEST_F(SmallScene, EffectsShowWhilePlayingAndTrailsWhileTheyHavePoints) {
+    auto& sparks = world.CreateObject("Sparks");
+    sparks.transform().SetPosition({0, 0, 4});
+    auto& effect = sparks.AddComponent<engine::ParticleEffect>();
+    effect.shapeRadius = 0.5f;
+    effect.loop = true;
+    Draw();
+    EXPECT_EQ(renderer->sceneStats().drawn, 1) << "a playing effect";
+    const auto bright = [&](const engine::gl::Pixels& frame) {
+        return CountPixels(frame, {0, 0}, {frame.width, frame.height}, [](glm::u8vec4 p) { return p.x > 150 && p.y > 150; });
+    };
+    EXPECT_GT(bright(pixels), 0) << "its specks";
+    effect.Stop();
+    effect.Clear();
+    EXPECT_EQ(bright(Draw()), 0);
+    EXPECT_EQ(renderer->sceneStats().drawn, 0) << "a stopped, cleared effect";
+
+    auto& blade = world.CreateObject("Blade");
+    auto& trail = blade.AddComponent<engine::TrailRenderer>();
+    trail.SetSharedMaterial(std::make_shared<engine::Material>("Trail", glm::vec4(1, 1, 0.2f, 1)));
+    for (int frame = 0; frame < 10; ++frame) {
+        blade.transform().SetPosition({-1.0f + 0.2f * float(frame), 0, 4});
+        Draw();
+    }
+    EXPECT_GE(trail.positionCount(), 2u);
+    EXPECT_EQ(renderer->sceneStats().drawn, 1) << "a trail with points";
+    EXPECT_GT(bright(pixels), 0) << "its ribbon";
+    trail.Clear();
+    Draw();
+    EXPECT_EQ(renderer->sceneStats().drawn, 0) << "a trail without points";
 }
 
 TEST_F(SmallScene, LaterCanvasesAndLaterSiblingsLieOnTop) {
