@@ -26,3 +26,12 @@ if(NOT TARGET Bullet::Bullet)
   target_include_directories(Bullet::Bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
   target_link_libraries(Bullet::Bullet INTERFACE ${BULLET_LIBRARIES})
 endif()
+
+# The window and its renderer: SDL2 (video, input, audio), OpenGL through
+# epoxy, SDL2_ttf for text, stb_image_write for screenshots, Dear ImGui.
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET GLOBAL stb)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)

@@ -173,10 +173,10 @@ Run RunLevel3(bool recordStacks) {
         cuts.push_back(body->OnSliced.Add([&] { log.MarkCut(); }));
     }
     cuts.push_back(hub->OnWinLevel.Add([&] { run.won = true; }));
-    session.SetFrameWatcher(&log);
+    session.AddFrameWatcher(&log);
     // Until the win: the end screen and the next scene's load are not the level's frames.
     for (int frame = 0; frame < 60 * 90 && !run.won; ++frame) session.Step();
-    session.SetFrameWatcher(nullptr);
+    session.RemoveFrameWatcher(&log);
     log.Finish();
     run.frames = std::move(log.frames);
     return run;

@@ -12,6 +12,7 @@
 #include "app/number_option.h"
 #include "app/play_command.h"
 #include "app/replay_command.h"
+#include "app/window_command.h"
 
 namespace app {
 namespace {
@@ -25,6 +26,9 @@ Examples:
   bladeroute play --save /tmp/fresh.db     start from a fresh save
   bladeroute play --record run.replay      play and record the run
   bladeroute replay run.replay             play the recorded run again and compare
+  bladeroute play --shots shots            pictures of the run, one a second
+  bladeroute window                        play in a window with the mouse (F1, F2: developer views)
+  bladeroute window --shot level.png --frames 120
   bladeroute validate                      check every content file
   bladeroute validate content/scenes/Level1.json
   bladeroute schema > content.schema.json  a schema for editors)";
@@ -36,6 +40,8 @@ constexpr NumberRange kFrames{0, 1e9, true};
 constexpr NumberRange kSeed{0, 4294967295.0, true};
 constexpr NumberRange kSkill{0, 1, false};
 constexpr NumberRange kTimeLimit{0.1, 86400, false};
+constexpr NumberRange kShotEvery{0.01, 86400, false};
+constexpr NumberRange kWindowFrames{0, 1e9, true};
 
 void AddPlayOptions(CLI::App& play, PlayOptions& options) {
     play.add_option("--save", options.save, "preference store file ($XDG_DATA_HOME/bladeroute/save.db)")
@@ -50,6 +56,26 @@ void AddPlayOptions(CLI::App& play, PlayOptions& options) {
     play.add_flag("--json", options.json, "one JSON object per line on stdout, for tools");
     play.add_flag("--quiet", options.quiet, "print nothing but errors");
     play.add_option("--record", options.record, "write a replay of the run to FILE");
+    play.add_option("--shots", options.shots, "write pictures of the run to this folder (offscreen)");
+    AddNumberOption(play, "--shot-every", options.shotEvery, kShotEvery, "seconds of the run between pictures");
+}
+
+void AddWindowOptions(CLI::App& window, WindowOptions& options) {
+    window.add_option("--save", options.save, "preference store file (as for play)")
+        ->default_str(DefaultSavePath());
+    window.add_option("--size", "window size WxH (default 540x960)")
+        ->each([&options](const std::string& text) {
+            if (!ParseWindowSize(text, options.width, options.height))
+                throw CLI::ValidationError("--size: expected WxH, e.g. 540x960");
+        });
+    window.add_flag("--fullscreen", options.fullscreen, "the whole screen");
+    window.add_flag("--autoplay", options.autoplay, "the autoplay player plays, at real-time speed");
+    AddNumberOption(window, "--skill", options.skill, kSkill, "with --autoplay: share of the chances taken");
+    AddNumberOption(window, "--seed", options.seed, kSeed, "seed of every random draw");
+    window.add_option("--shot", options.shot, "write a PNG of frame --frames to this file and exit");
+    AddNumberOption(window, "--frames", options.frames, kWindowFrames,
+                    "frames to run, then the picture (--shot) or closing; 0: until closed");
+    window.add_flag("--offscreen", options.offscreen, "draw without a display");
 }
 
 void AddReplayOptions(CLI::App& replay, ReplayOptions& options) {
@@ -94,6 +120,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "replay", "play a recorded run again and compare its state; exit 1 where it differs");
     AddReplayOptions(*replayCommand, replay);
 
+    WindowOptions window;
+    CLI::App* windowCommand = program.add_subcommand("window", "play in a window with the mouse");
+    AddWindowOptions(*windowCommand, window);
+
     std::vector<std::string> paths;
     CLI::App* validateCommand = program.add_subcommand("validate", "check content files");
     validateCommand->add_option("PATH", paths, "files to check (default: every content file)");
@@ -102,7 +132,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     // Left-over words reach the program, which names them; no command takes any.
     program.allow_extras();
-    for (CLI::App* command : {playCommand, replayCommand, validateCommand, schemaCommand}) command->allow_extras(false);
+    for (CLI::App* command : {playCommand, replayCommand, windowCommand, validateCommand, schemaCommand}) command->allow_extras(false);
 
     try {
         program.parse(argc, argv);
@@ -126,9 +156,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         replay.content = contentRoot;
         return RunReplay(replay);
     }
+    if (*windowCommand) {
+        window.content = contentRoot;
+        return RunWindow(window);
+    }
     if (*validateCommand) return RunValidate(contentRoot, paths) == 0 ? kExitFinished : kExitBadInput;
     if (*schemaCommand) return RunSchema();
-    return UsageError(err, "a command is needed: play, replay, validate or schema");
+    return UsageError(err, "a command is needed: play, replay, window, validate or schema");
 }
 
 }  // namespace app

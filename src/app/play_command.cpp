@@ -11,6 +11,7 @@
 #include "app/exit_codes.h"
 #include "app/play_session.h"
 #include "app/recording.h"
+#include "app/shots.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 
@@ -122,13 +123,11 @@ SessionSettings SettingsFor(const PlayOptions& options, const std::string& saveP
 }
 
 // Level after level until the count is played, the frames run out or a level is given up.
-void PlayLevels(PlaySession& session, const PlayOptions& options, PlayReport& report, RunTally& run,
-                Recording* recording) {
+void PlayLevels(PlaySession& session, const PlayOptions& options, PlayReport& report, RunTally& run) {
     const auto started = Clock::now();
     while ((options.levels == 0 || run.levels() < options.levels) && !session.OutOfFrames()) {
         const LevelResult level = session.PlayLevel();
         report.Level(level);
-        if (recording) recording->LevelEnded(level);
         run.Count(level.outcome);
         if (level.outcome == LevelOutcome::Timeout)
             break;  // nothing on screen to touch would move the game on
@@ -173,7 +172,10 @@ int RunPlay(const PlayOptions& options) {
         PlaySession session(*save.store, settings);
         if (!session.ok()) return kExitBadInput;
         if (recording) recording->Attach(session);
-        PlayLevels(session, options, report, run, recording.get());
+        std::unique_ptr<ShotRecorder> shots;
+        if (!options.shots.empty() && !(shots = ShotRecorder::Start(session, options.shots, options.shotEvery)))
+            return kExitBadInput;
+        PlayLevels(session, options, report, run);
         if (recording && !recording->Finish()) run.replayWritten = false;
     }  // the game is gone: whatever it wrote on its way out is in the store now
     save.store->Commit();

@@ -17,6 +17,8 @@ struct PlayOptions {
     bool json = false;            ///< one JSON object per line on stdout, for tools
     bool quiet = false;           ///< nothing on stdout
     std::string record;           ///< write a replay of the run to this file; empty: none
+    std::string shots;            ///< folder for pictures of the run (offscreen); empty: none, no video
+    double shotEvery = 1;         ///< seconds of the run (1/60 s a frame) between pictures
 };
 
 /// `$XDG_DATA_HOME/bladeroute/save.db`, with `$HOME/.local/share` when unset.

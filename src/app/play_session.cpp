@@ -66,10 +66,14 @@ PlaySession::~PlaySession() {
 
 void PlaySession::Step() {
     if (player_) player_->Look();
-    if (watcher_) watcher_->BeforeStep();
+    for (FrameWatcher* watcher : watchers_) watcher->BeforeStep();
     world_->Step();
-    if (watcher_) watcher_->AfterStep();
+    for (FrameWatcher* watcher : watchers_) watcher->AfterStep();
 }
+
+void PlaySession::AddFrameWatcher(FrameWatcher* watcher) { watchers_.push_back(watcher); }
+
+void PlaySession::RemoveFrameWatcher(FrameWatcher* watcher) { std::erase(watchers_, watcher); }
 
 game::Observer* PlaySession::hub() const { return world_->FindObjectOfType<game::Observer>(); }
 
@@ -140,6 +144,7 @@ LevelResult PlaySession::PlayLevel() {
     current_.coins = game::PlayerWallet::GetCurrentMoney();
     current_.seconds = world_->time().time() - startedAt_;
     current_.frames = long(world_->time().frameCount()) - startFrame_;
+    for (FrameWatcher* watcher : watchers_) watcher->LevelEnded(current_);
     return current_;
 }
 

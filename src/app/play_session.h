@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autoplay_player.h"
 #include "platform/content/content.h"
@@ -51,12 +52,15 @@ struct SessionSettings {
     std::string saveFolder;          ///< where service files go; empty: memory only
 };
 
-/// Sees every frame step of the session, for timing and counting.
+/// Sees every frame step of the session and every level's end, for timing, counting,
+/// recording and pictures.
 class FrameWatcher {
 public:
     virtual ~FrameWatcher() = default;
     virtual void BeforeStep() {}
     virtual void AfterStep() {}
+    /// `level` just ended, as `PlaySession::PlayLevel` is about to return it.
+    virtual void LevelEnded(const LevelResult& /*level*/) {}
 };
 
 class PlaySession {
@@ -88,7 +92,10 @@ public:
     game::Observer* hub() const;
     /// Game seconds since the level being played began.
     double LevelSeconds() const;
-    void SetFrameWatcher(FrameWatcher* watcher) { watcher_ = watcher; }
+    /// `watcher` sees the frames and level ends from now on, after those added before it.
+    void AddFrameWatcher(FrameWatcher* watcher);
+    /// `watcher` sees nothing more; a watcher never added is ignored.
+    void RemoveFrameWatcher(FrameWatcher* watcher);
 
 private:
     void BeginLevel();
@@ -101,7 +108,7 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::Content> content_;
     std::unique_ptr<AutoplayPlayer> player_;
-    FrameWatcher* watcher_ = nullptr;
+    std::vector<FrameWatcher*> watchers_;  // a handful at most: a recording, pictures, a bench log
     bool ok_ = false;
 
     // The level being played.

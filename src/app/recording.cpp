@@ -42,13 +42,13 @@ Recording::Recording(std::string path, const engine::PreferenceStore& save,
       writer_(file_, header) {}
 
 Recording::~Recording() {
-    if (session_) session_->SetFrameWatcher(nullptr);
+    if (session_) session_->RemoveFrameWatcher(this);
 }
 
 void Recording::Attach(PlaySession& session) {
     session_ = &session;
     input_ = std::make_unique<engine::InputRecorder>(session.world(), writer_);
-    session.SetFrameWatcher(this);
+    session.AddFrameWatcher(this);
 }
 
 long Recording::Frame() const { return long(session_->world().time().frameCount()); }
@@ -71,7 +71,7 @@ void Recording::LevelEnded(const LevelResult& level) {
 
 bool Recording::Finish() {
     input_.reset();
-    if (session_) session_->SetFrameWatcher(nullptr);
+    if (session_) session_->RemoveFrameWatcher(this);
     const bool written = writer_.Finish(session_ ? Frame() : 0);
     session_ = nullptr;
     file_.close();

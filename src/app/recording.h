@@ -31,8 +31,7 @@ public:
 
     /// Records `session` from its next frame on; it must outlive the recording.
     void Attach(PlaySession& session);
-    /// `level` just ended (as `PlaySession::PlayLevel` returned it).
-    void LevelEnded(const LevelResult& level);
+    void LevelEnded(const LevelResult& level) override;
     /// Writes the end record; false, with the reason logged, when the file could not be written.
     bool Finish();
 

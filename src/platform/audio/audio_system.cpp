@@ -25,6 +25,11 @@ std::vector<PlayedSound> AudioSystem::Plays() const {
     return plays;
 }
 
+const PlayedSound* AudioSystem::PlayAt(std::size_t index) const {
+    if (index >= total_ || total_ - index > ring_.size()) return nullptr;
+    return &ring_[index % ring_.size()];
+}
+
 int AudioSystem::CountPlays(std::string_view name) const {
     int count = 0;
     for (const auto& play : ring_)

@@ -41,6 +41,9 @@ public:
     /// How many kept plays were of the clip named `name`.
     int CountPlays(std::string_view name) const;
     std::size_t totalPlays() const { return total_; }
+    /// Play number `index` (0 the first recorded), or null when it is not kept (yet or any more).
+    /// Lets a device pick up the new plays of each frame without copying the log.
+    const PlayedSound* PlayAt(std::size_t index) const;
     void ClearLog();
 
 private:

@@ -55,6 +55,7 @@ void SlicerSystem::Slice(Sliceable& target, const SlicePlane& worldPlane, SliceC
         if (onDone) onDone(SliceResult{});
         return;
     }
+    lastAsked_ = {worldPlane, target.transform().position(), true};
     const Mesh* mesh = SourceMesh(target, baked_);
     if (!mesh) {
         if (onDone) onDone(SliceResult{});

@@ -35,6 +35,14 @@ public:
     /// Cuts that produced pieces so far, on the spot or landed from the worker.
     std::uint64_t cutsMade() const { return cutsMade_; }
 
+    /// The last cut asked for: its world plane and the target's position (for tools that show it).
+    struct AskedCut {
+        SlicePlane plane;
+        glm::vec3 targetPosition{0};  ///< world units
+        bool any = false;             ///< false until the first cut is asked for
+    };
+    const AskedCut& lastAsked() const { return lastAsked_; }
+
 private:
     struct InFlight {
         Handle<Sliceable> target;
@@ -59,6 +67,7 @@ private:
     std::vector<InFlight> inFlight_;
     std::int64_t frame_ = 0;  // frames begun since the system was made
     std::uint64_t cutsMade_ = 0;
+    AskedCut lastAsked_;
 };
 
 }  // namespace engine
