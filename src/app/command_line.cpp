@@ -66,7 +66,7 @@ void AddWindowOptions(CLI::App& window, WindowOptions& options) {
     window.add_option("--size", "window size WxH (default 540x960)")
         ->each([&options](const std::string& text) {
             if (!ParseWindowSize(text, options.width, options.height))
-                throw CLI::ValidationError("--size: expected WxH, e.g. 540x960");
+                throw CLI::ValidationError("expected WxH, e.g. 540x960");
         });
     window.add_flag("--fullscreen", options.fullscreen, "the whole screen");
     window.add_flag("--autoplay", options.autoplay, "the autoplay player plays, at real-time speed");
