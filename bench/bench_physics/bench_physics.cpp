@@ -13,7 +13,7 @@
 #include "common/figures.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
-#include "platform/physics/humanoid_ragdoll.h"
+#include "common/humanoid/humanoid_ragdoll.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/world.h"
