@@ -1,0 +1,43 @@
+#pragma once
+// Internal to the physics folder: every place where the physics world reaches
+// past Bullet's public interface, into its protected members, its broadphase
+// trees, the activation state of static objects or its allocator. Each is
+// kept only for what it buys, measured with bench_physics (the step of a
+// 100-body scene) by switching it off; the figures are in bullet_internals.cpp.
+
+#include <cstdint>
+
+#include "platform/physics/physics_records.h"
+
+namespace engine::detail {
+
+/// Routes Bullet's allocations through the free lists of bullet_internals.cpp;
+/// the first call does it, before the first Bullet object of the process
+/// exists (later calls do nothing).
+void UseBulletMemoryPool();
+
+/// A member of the physics world placed before its Bullet objects, so that
+/// Bullet's memory is set up before the first of them.
+struct BulletMemory {
+    BulletMemory() { UseBulletMemoryPool(); }
+};
+
+/// The constraint solver with its pools sized for a busy level up front.
+class ReservedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    ReservedSolver();
+};
+
+/// Offers every broadphase neighbour of `proxy` to `cache`, which asks the pair
+/// filter: the pairs of a proxy switched on again, found where it stands.
+void FindPairsWithNeighbours(btDbvtBroadphase& broadphase, btOverlappingPairCache& cache,
+                             btBroadphaseProxy& proxy);
+
+/// The entry's static Bullet object is awake for the step of index `step`, so
+/// its pairs are worked out again (it moved, was built or changed its pairs).
+void WakeStatic(BodyRecord& entry, std::uint64_t step);
+/// Sends the entry's static Bullet object back to sleep once it was awake
+/// for a step before `step` and has not moved since.
+void SleepStaticAgain(BodyRecord& entry, std::uint64_t step);
+
+}  // namespace engine::detail
