@@ -34,7 +34,7 @@ constexpr float kDt = 0.02f;
 // leaves out the repetitions another process slowed down.
 constexpr double kRepetitionSeconds = 0.25;
 constexpr int kRepetitions = 31;
-constexpr int kSettleSteps = 1000;  // twenty seconds: the pile comes to rest and falls asleep
+constexpr int kSettleSteps = 2000;  // forty seconds: the pile has come to rest and fallen asleep
 constexpr int kStrokeSteps = 10;    // the resting scene's blade is switched over this often
 
 /// Listens to contacts the way game components do, so delivery is measured too.

@@ -117,38 +117,6 @@ ReservedSolver::ReservedSolver() {
     m_tmpConstraintSizesPool.reserve(512);
 }
 
-// ---------------------------------------------------------------- the broadphase walk
-//
-// MEASURED_WALK
-//
-// A proxy switched on again finds its pairs by a walk of both broadphase
-// trees around its leaf, without moving it between the trees (which would
-// allocate nodes) or making a new proxy.
-
-namespace {
-
-class NeighbourPairs final : public btDbvt::ICollide {
-public:
-    explicit NeighbourPairs(btOverlappingPairCache& cache) : cache_(cache) {}
-    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-        auto* proxyA = static_cast<btDbvtProxy*>(a->data);
-        auto* proxyB = static_cast<btDbvtProxy*>(b->data);
-        if (proxyA != proxyB) cache_.addOverlappingPair(proxyA, proxyB);
-    }
-
-private:
-    btOverlappingPairCache& cache_;
-};
-
-}  // namespace
-
-void FindPairsWithNeighbours(btDbvtBroadphase& broadphase, btOverlappingPairCache& cache,
-                             btBroadphaseProxy& proxy) {
-    NeighbourPairs neighbours(cache);
-    const btDbvtNode* leaf = static_cast<btDbvtProxy&>(proxy).leaf;
-    for (btDbvt& tree : broadphase.m_sets) tree.collideTTpersistentStack(tree.m_root, leaf, neighbours);
-}
-
 // ---------------------------------------------------------------- static colliders asleep
 //
 // MEASURED_SLEEP

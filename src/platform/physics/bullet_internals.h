@@ -28,11 +28,6 @@ public:
     ReservedSolver();
 };
 
-/// Offers every broadphase neighbour of `proxy` to `cache`, which asks the pair
-/// filter: the pairs of a proxy switched on again, found where it stands.
-void FindPairsWithNeighbours(btDbvtBroadphase& broadphase, btOverlappingPairCache& cache,
-                             btBroadphaseProxy& proxy);
-
 /// The entry's static Bullet object is awake for the step of index `step`, so
 /// its pairs are worked out again (it moved, was built or changed its pairs).
 void WakeStatic(BodyRecord& entry, std::uint64_t step);

@@ -11,20 +11,17 @@ namespace engine {
 
 using namespace detail;
 
-/// Switches a Bullet object in or out of pairs and queries, keeping its
-/// proxy: out, its pairs end now; in, the pairs with its neighbours are
-/// found now, as a proxy that does not move would not find them again.
+// Out, its pairs end now. In, its pairs are found now: a proxy that does not
+// move finds no new pairs, so it is made again where it stands.
 void PhysicsWorld::Impl::SwitchFilter(btCollisionObject& object, bool on) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy || SwitchedOn(*proxy) == on) return;
     proxy->m_collisionFilterGroup = on ? kFilterGroup : 0;
     proxy->m_collisionFilterMask = on ? kFilterMask : 0;
-    btOverlappingPairCache& cache = *dynamics.getPairCache();
-    if (!on) {
-        cache.removeOverlappingPairsContainingProxy(proxy, &dispatcher);
-        return;
-    }
-    FindPairsWithNeighbours(broadphase, cache, *proxy);
+    if (on)
+        dynamics.refreshBroadphaseProxy(&object);  // keeps the group and mask just set
+    else
+        dynamics.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
 }
 
 void PhysicsWorld::Impl::Park(ColliderRecord& record) {

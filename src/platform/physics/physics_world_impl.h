@@ -112,6 +112,7 @@ struct PhysicsWorld::Impl {
     void Park(detail::ColliderRecord& record);
     /// A parked collider switched on again: back in the Bullet objects it kept.
     void Unpark(detail::ColliderRecord& record);
+    /// Takes a Bullet object out of pairs and queries, or puts it back with its pairs found at once.
     void SwitchFilter(btCollisionObject& object, bool on);
 
     // ------------------------------------------------------------ joint_builder.cpp
