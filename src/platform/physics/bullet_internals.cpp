@@ -13,15 +13,20 @@ namespace engine::detail {
 
 // ---------------------------------------------------------------- Bullet's allocator
 //
-// MEASURED_ALLOC
-//
 // Bullet frees and allocates small blocks in a running level: its broadphase
-// moves a proxy between its two trees when the proxy stops or starts moving,
-// and each tree keeps only one spare node. Its blocks come from free lists by
-// size class instead, filled from the heap once and never given back, so
-// that churn touches no heap after the first seconds of play. Under the
-// address sanitizer Bullet keeps the heap, so the sanitizer still sees its
-// blocks.
+// moves a proxy between its two trees when the proxy stops or starts moving
+// (each tree keeps only one spare node), a collider switched on again gets a
+// new proxy, pairs come and go. Its blocks come from free lists by size class
+// instead, filled from the heap once and never given back, so that churn
+// touches no heap after the first seconds of play. Under the address
+// sanitizer Bullet keeps the heap, so the sanitizer still sees its blocks.
+//
+// What it buys is no heap calls, not time. Switched off, our steps in
+// bench_physics make 27 heap calls after the first (physics_step_heap_calls
+// 27 instead of 0) and 32 of bench_level's 1166 quiet frames allocate. Both
+// steps run about 3% faster on the heap (falling 38.3 instead of 39.5 ms,
+// at rest 2.47 instead of 2.57 ms for 150 steps; medians of 5 interleaved
+// runs, spread about ±4%).
 
 namespace {
 
@@ -99,11 +104,15 @@ void UseBulletMemoryPool() {
 
 // ---------------------------------------------------------------- the solver's pools
 //
-// MEASURED_SOLVER
-//
 // The solver keeps its scratch pools from step to step and grows them when a
 // step needs more; with room made for a busy level's contacts, a pile of
 // pieces larger than any before does not grow them mid-level.
+//
+// What it buys is no heap calls: switched off, our steps in bench_physics
+// make 18 heap calls after the first as the pile forms, and one of
+// bench_level's quiet frames allocates. In time, the falling scene's step
+// takes 2% longer without it (40.3 instead of 39.5 ms) and the resting one's
+// 1% (2.59 instead of 2.57 ms), both within the spread of about ±4%.
 
 ReservedSolver::ReservedSolver() {
     m_tmpSolverBodyPool.reserve(256);
@@ -119,13 +128,16 @@ ReservedSolver::ReservedSolver() {
 
 // ---------------------------------------------------------------- static colliders asleep
 //
-// MEASURED_SLEEP
-//
 // Static colliders sleep, as Bullet's own static bodies do: a pair of one
 // and a sleeping body then costs no narrowphase test while neither moves
 // (a sliced piece at rest on the ground). One that moved, was built or
 // changed its pairs is awake for the coming step, so its pairs are worked
 // out again, and sleeps again after that step.
+//
+// Measured: with static colliders awake, 150 steps of bench_physics's pile
+// at rest take 13.9 instead of 2.57 ms (5.4 times as long), and bench_level's
+// median frame 20.2 instead of 13.7 µs; the falling scene, whose bodies do
+// not sleep yet, shows no difference beyond the spread (38.2 against 39.5 ms).
 
 void WakeStatic(BodyRecord& entry, std::uint64_t step) {
     entry.fixed->forceActivationState(ACTIVE_TAG);

@@ -1,9 +1,9 @@
 #pragma once
 // Internal to the physics folder: every place where the physics world reaches
-// past Bullet's public interface, into its protected members, its broadphase
-// trees, the activation state of static objects or its allocator. Each is
-// kept only for what it buys, measured with bench_physics (the step of a
-// 100-body scene) by switching it off; the figures are in bullet_internals.cpp.
+// past Bullet's public interface or against its defaults: the process-wide
+// allocator, the solver's protected pools, and static objects put to sleep.
+// Each stays only for what it buys, measured with bench_physics by switching
+// it off; the figures are in bullet_internals.cpp.
 
 #include <cstdint>
 
