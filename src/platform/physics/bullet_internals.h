@@ -3,7 +3,9 @@
 // past Bullet's public interface or against its defaults: the process-wide
 // allocator, the solver's protected pools, and static objects put to sleep.
 // Each stays only for what it buys, measured with bench_physics by switching
-// it off; the figures are in bullet_internals.cpp.
+// it off; the figures are in bullet_internals.cpp. (How contacts ride on
+// Bullet's pairs and manifolds is the subject of contact_dispatcher and
+// contact_tracker, and explained there.)
 
 #include <cstdint>
 

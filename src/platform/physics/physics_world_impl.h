@@ -7,7 +7,7 @@
 //   collider_parking.cpp  colliders switched off and on again without a rebuild
 //   joint_builder.cpp     Bullet constraints for hinge and character joints
 //   transform_sync.cpp    transforms into Bullet before a step, bodies back after it
-//   bullet_internals.cpp  every place that reaches past Bullet's public interface
+//   bullet_internals.cpp  the tricks that reach past Bullet's public interface
 // Contacts are worked out by ContactDispatcher and reported by ContactTracker;
 // ray casts and overlaps live in physics_queries.cpp.
 
