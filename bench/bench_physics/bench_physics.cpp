@@ -1,19 +1,24 @@
 // The physics step of a 100-body scene (eight humanoid ragdolls and twelve
 // crates falling onto a ground box): our full step (transform sync, the
 // Bullet step, the contact diff and its delivery) against the bare Bullet
-// step of the same scene, in the same binary.
+// step of the same scene, in the same binary. Then the same scene once it
+// has come to rest, as the pieces of a level lie on the ground for most of
+// it, with a blade beside the pile switched off and on like a sword's
+// collider between strokes; and the heap calls of our steps in both.
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/figures.h"
+#include "common/heap_calls.h"
+#include "common/humanoid/humanoid_ragdoll.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
-#include "platform/physics/humanoid_ragdoll.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/world.h"
@@ -29,6 +34,8 @@ constexpr float kDt = 0.02f;
 // leaves out the repetitions another process slowed down.
 constexpr double kRepetitionSeconds = 0.25;
 constexpr int kRepetitions = 31;
+constexpr int kSettleSteps = 2000;  // forty seconds: the pile has come to rest and fallen asleep
+constexpr int kStrokeSteps = 10;    // the resting scene's blade is switched over this often
 
 /// Listens to contacts the way game components do, so delivery is measured too.
 class ContactCounter : public Component {
@@ -84,6 +91,37 @@ void StepBare(btDiscreteDynamicsWorld& bullet, int step) {
     bullet.stepSimulation(kDt, 0, kDt);
 }
 
+/// The scene after it has come to rest, with a kinematic blade standing on
+/// the ground beside the pile. Made once per benchmark: later iterations
+/// step the same quiet pile.
+struct RestingScene {
+    Scene100 scene;
+    BoxCollider* blade = nullptr;
+    int step = 0;
+
+    explicit RestingScene(bool ours) {
+        GameObject& object = scene.world.CreateObject("Blade");
+        object.transform().SetPosition({-1.5f, 0.5f, 0});
+        blade = &object.AddComponent<BoxCollider>();
+        blade->size = {0.1f, 1.0f, 0.1f};
+        object.AddComponent<RigidBody>().isKinematic = true;
+        scene.physics.Flush();
+        for (int i = 0; i < kSettleSteps; ++i) ours ? StepOurs() : StepBare();
+    }
+    /// Every few steps the blade is switched off or on again where it stands.
+    void StepOurs() {
+        if (++step % kStrokeSteps == 0) blade->SetEnabled(!blade->enabled());
+        ::StepOurs(scene);
+    }
+    void StepBare() { ::StepBare(scene.physics.bulletWorld(), step++); }
+    int BodiesAsleep() {
+        std::vector<RigidBody*> bodies;
+        scene.world.FindObjectsOfType(bodies);
+        return int(std::count_if(bodies.begin(), bodies.end(),
+                                 [this](RigidBody* body) { return scene.physics.IsSleeping(*body); }));
+    }
+};
+
 /// Where every Bullet object stands: equal after both steps when they simulated the same motion.
 std::vector<btTransform> Poses(btDiscreteDynamicsWorld& bullet) {
     std::vector<btTransform> poses;
@@ -128,6 +166,31 @@ void BM_BareBulletStep(benchmark::State& state) {
     }
 }
 
+void BM_OurStepAtRest(benchmark::State& state) {
+    static RestingScene rest(true);
+    for (auto _ : state)
+        for (int i = 0; i < kSteps; ++i) rest.StepOurs();
+}
+
+void BM_BareBulletStepAtRest(benchmark::State& state) {
+    static RestingScene rest(false);
+    for (auto _ : state)
+        for (int i = 0; i < kSteps; ++i) rest.StepBare();
+}
+
+/// Heap calls of our steps: the falling scene's after its first (which sizes
+/// Bullet's pair cache and island arrays to the scene once), then the
+/// resting scene's with its blade switched off and on.
+long HeapCallsOfOurSteps() {
+    Scene100 falling;
+    RestingScene rest(true);
+    StepOurs(falling);
+    const long before = bench::HeapCalls();
+    for (int i = 1; i < kSteps; ++i) StepOurs(falling);
+    for (int i = 0; i < kSteps; ++i) rest.StepOurs();
+    return bench::HeapCalls() - before;
+}
+
 }  // namespace
 
 BENCHMARK(BM_BareBulletStep)
@@ -135,6 +198,14 @@ BENCHMARK(BM_BareBulletStep)
     ->MinTime(kRepetitionSeconds)
     ->Repetitions(kRepetitions);
 BENCHMARK(BM_OurStep)->Unit(benchmark::kMillisecond)->MinTime(kRepetitionSeconds)->Repetitions(kRepetitions);
+BENCHMARK(BM_BareBulletStepAtRest)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kRepetitionSeconds)
+    ->Repetitions(kRepetitions);
+BENCHMARK(BM_OurStepAtRest)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kRepetitionSeconds)
+    ->Repetitions(kRepetitions);
 
 int main(int argc, char** argv) {
     {
@@ -142,11 +213,21 @@ int main(int argc, char** argv) {
         fmt::print("bodies in the scene: {}\n", probe.physics.BodyCount());
     }
     fmt::print("both steps simulate the same motion: {}\n", BothStepsSimulateTheSameMotion() ? "yes" : "NO");
+    {
+        RestingScene rest(true);
+        fmt::print("bodies asleep in the resting scene: {} of {}\n", rest.BodiesAsleep(),
+                   rest.scene.physics.BodyCount());
+    }
+    const long heapCalls = HeapCallsOfOurSteps();
     bench::Results results = bench::RunBenchmarks(argc, argv);
     // Google Benchmark names a run by its settings.
     const std::string settings = fmt::format("/min_time:{:.3f}/repeats:{}", kRepetitionSeconds, kRepetitions);
     bench::PrintFigure("physics_step_vs_bare_bullet",
                        results.Ratio("BM_OurStep" + settings, "BM_BareBulletStep" + settings),
                        bench::Goal::AtMost, 1.05);
+    bench::PrintFigure("physics_rest_step_vs_bare_bullet",
+                       results.Ratio("BM_OurStepAtRest" + settings, "BM_BareBulletStepAtRest" + settings),
+                       bench::Goal::AtMost, 1.5);
+    bench::PrintFigure("physics_step_heap_calls", double(heapCalls), bench::Goal::AtMost, 0);
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The main bones of the procedural humanoid, and the goals its IK solves for.
+// The bones of a humanoid skeleton, the one naming of them that animators,
+// content, ragdolls and the mesh kit's procedural rig share; and the goals
+// its IK solves for.
 
 #include <cstdint>
 #include <string_view>

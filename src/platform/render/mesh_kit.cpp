@@ -202,31 +202,33 @@ void TransformMesh(Mesh& mesh, const glm::mat4& transform) {
 
 const std::array<RigBone, kHumanoidBoneCount>& HumanoidRig() {
     static const std::array<RigBone, kHumanoidBoneCount> rig = {{
-        {"Hips", -1, {0, 0.95f, 0}, {0, 1.08f, 0}, 0.14f, 0.30f},
-        {"Spine", 0, {0, 1.10f, 0}, {0, 1.50f, 0}, 0.14f, 0.40f},
-        {"Head", 1, {0, 1.52f, 0}, {0, 1.78f, 0}, 0.12f, 0.26f},
-        {"LeftUpperArm", 1, {0.20f, 1.45f, 0}, {0.20f, 1.17f, 0}, 0.045f, 0.30f},
-        {"LeftLowerArm", 3, {0.20f, 1.17f, 0}, {0.20f, 0.91f, 0}, 0.04f, 0.28f},
-        {"LeftHand", 4, {0.20f, 0.91f, 0}, {0.20f, 0.78f, 0}, 0.035f, 0.13f},
-        {"RightUpperArm", 1, {-0.20f, 1.45f, 0}, {-0.20f, 1.17f, 0}, 0.045f, 0.30f},
-        {"RightLowerArm", 6, {-0.20f, 1.17f, 0}, {-0.20f, 0.91f, 0}, 0.04f, 0.28f},
-        {"RightHand", 7, {-0.20f, 0.91f, 0}, {-0.20f, 0.78f, 0}, 0.035f, 0.13f},
-        {"LeftUpperLeg", 0, {0.09f, 0.90f, 0}, {0.09f, 0.50f, 0}, 0.065f, 0.40f},
-        {"LeftLowerLeg", 9, {0.09f, 0.50f, 0}, {0.09f, 0.10f, 0}, 0.055f, 0.40f},
-        {"LeftFoot", 10, {0.09f, 0.10f, 0}, {0.09f, 0.0f, 0.16f}, 0.05f, 0.20f},
-        {"RightUpperLeg", 0, {-0.09f, 0.90f, 0}, {-0.09f, 0.50f, 0}, 0.065f, 0.40f},
-        {"RightLowerLeg", 12, {-0.09f, 0.50f, 0}, {-0.09f, 0.10f, 0}, 0.055f, 0.40f},
-        {"RightFoot", 13, {-0.09f, 0.10f, 0}, {-0.09f, 0.0f, 0.16f}, 0.05f, 0.20f},
+        {HumanBodyBones::Hips, -1, {0, 0.95f, 0}, {0, 1.08f, 0}, 0.14f, 0.30f},
+        {HumanBodyBones::Spine, 0, {0, 1.10f, 0}, {0, 1.50f, 0}, 0.14f, 0.40f},
+        {HumanBodyBones::Head, 1, {0, 1.52f, 0}, {0, 1.78f, 0}, 0.12f, 0.26f},
+        {HumanBodyBones::LeftUpperArm, 1, {0.20f, 1.45f, 0}, {0.20f, 1.17f, 0}, 0.045f, 0.30f},
+        {HumanBodyBones::LeftLowerArm, 3, {0.20f, 1.17f, 0}, {0.20f, 0.91f, 0}, 0.04f, 0.28f},
+        {HumanBodyBones::LeftHand, 4, {0.20f, 0.91f, 0}, {0.20f, 0.78f, 0}, 0.035f, 0.13f},
+        {HumanBodyBones::RightUpperArm, 1, {-0.20f, 1.45f, 0}, {-0.20f, 1.17f, 0}, 0.045f, 0.30f},
+        {HumanBodyBones::RightLowerArm, 6, {-0.20f, 1.17f, 0}, {-0.20f, 0.91f, 0}, 0.04f, 0.28f},
+        {HumanBodyBones::RightHand, 7, {-0.20f, 0.91f, 0}, {-0.20f, 0.78f, 0}, 0.035f, 0.13f},
+        {HumanBodyBones::LeftUpperLeg, 0, {0.09f, 0.90f, 0}, {0.09f, 0.50f, 0}, 0.065f, 0.40f},
+        {HumanBodyBones::LeftLowerLeg, 9, {0.09f, 0.50f, 0}, {0.09f, 0.10f, 0}, 0.055f, 0.40f},
+        {HumanBodyBones::LeftFoot, 10, {0.09f, 0.10f, 0}, {0.09f, 0.0f, 0.16f}, 0.05f, 0.20f},
+        {HumanBodyBones::RightUpperLeg, 0, {-0.09f, 0.90f, 0}, {-0.09f, 0.50f, 0}, 0.065f, 0.40f},
+        {HumanBodyBones::RightLowerLeg, 12, {-0.09f, 0.50f, 0}, {-0.09f, 0.10f, 0}, 0.055f, 0.40f},
+        {HumanBodyBones::RightFoot, 13, {-0.09f, 0.10f, 0}, {-0.09f, 0.0f, 0.16f}, 0.05f, 0.20f},
     }};
     return rig;
 }
 
-int FindHumanoidBone(std::string_view name) {
+int HumanoidRigIndex(HumanBodyBones bone) {
     const auto& rig = HumanoidRig();
     for (int i = 0; i < kHumanoidBoneCount; ++i)
-        if (rig[i].name == name) return i;
+        if (rig[i].bone == bone) return i;
     return -1;
 }
+
+int FindHumanoidBone(std::string_view name) { return HumanoidRigIndex(HumanBodyBoneFromName(name)); }
 
 std::array<glm::mat4, kHumanoidBoneCount> HumanoidBindPoses() {
     std::array<glm::mat4, kHumanoidBoneCount> poses{};
@@ -239,30 +241,30 @@ std::array<glm::mat4, kHumanoidBoneCount> HumanoidBindPoses() {
 namespace {
 
 /// The closed part of one bone, in model space, before skinning.
-Mesh MakeBonePart(HumanoidBone bone, const RigBone& rest, int segments) {
+Mesh MakeBonePart(const RigBone& rest, int segments) {
     const glm::vec3 axis = rest.restTail - rest.restPosition;
     const float length = glm::length(axis);
     const glm::vec3 middle = (rest.restPosition + rest.restTail) * 0.5f;
     // A small gap at each joint keeps neighbouring parts from touching.
     constexpr float kGap = 0.02f;
     Mesh part;
-    switch (bone) {
-        case HumanoidBone::Hips:
-        case HumanoidBone::Spine:
+    switch (rest.bone) {
+        case HumanBodyBones::Hips:
+        case HumanBodyBones::Spine:
             part = MakeBox({0.28f, length - kGap, 0.18f});
             TransformMesh(part, glm::translate(glm::mat4(1), middle));
             return part;
-        case HumanoidBone::Head:
+        case HumanBodyBones::Head:
             part = MakeSphere(rest.capsuleRadius, segments + 4, std::max(4, segments / 2 + 2));
             TransformMesh(part, glm::translate(glm::mat4(1), middle));
             return part;
-        case HumanoidBone::LeftHand:
-        case HumanoidBone::RightHand:
+        case HumanBodyBones::LeftHand:
+        case HumanBodyBones::RightHand:
             part = MakeBox({0.05f, length - kGap, 0.08f});
             TransformMesh(part, glm::translate(glm::mat4(1), middle));
             return part;
-        case HumanoidBone::LeftFoot:
-        case HumanoidBone::RightFoot:
+        case HumanBodyBones::LeftFoot:
+        case HumanBodyBones::RightFoot:
             part = MakeBox({0.09f, 0.09f, 0.24f});
             TransformMesh(part, glm::translate(glm::mat4(1), glm::vec3(rest.restPosition.x, 0.05f, 0.06f)));
             return part;
@@ -286,7 +288,7 @@ Mesh MakeHumanoid(int segments) {
     constexpr float kBlend = 0.06f;  // units from a joint over which the parent's share fades out
     for (int b = 0; b < kHumanoidBoneCount; ++b) {
         const RigBone& rest = rig[b];
-        Mesh part = MakeBonePart(HumanoidBone(b), rest, segments);
+        Mesh part = MakeBonePart(rest, segments);
         const glm::vec3 axis = glm::normalize(rest.restTail - rest.restPosition);
         part.boneWeights.resize(part.vertices.size());
         for (std::size_t v = 0; v < part.vertices.size(); ++v) {

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/animation/humanoid_bones.h"
 #include "platform/render/mesh.h"
 
 namespace engine {
@@ -29,42 +30,29 @@ Mesh MakeTorus(float major, float minor, int around = 32, int tube = 16);
 /// Moves positions by `transform` and normals by its rotation part.
 void TransformMesh(Mesh& mesh, const glm::mat4& transform);
 
-/// Bones of the humanoid rig, parents before children.
-enum class HumanoidBone : std::uint16_t {
-    Hips,
-    Spine,
-    Head,
-    LeftUpperArm,
-    LeftLowerArm,
-    LeftHand,
-    RightUpperArm,
-    RightLowerArm,
-    RightHand,
-    LeftUpperLeg,
-    LeftLowerLeg,
-    LeftFoot,
-    RightUpperLeg,
-    RightLowerLeg,
-    RightFoot,
-    Count
-};
-inline constexpr int kHumanoidBoneCount = int(HumanoidBone::Count);
+/// Bones in the humanoid rig: the body's main bones (no chest, neck or shoulders).
+inline constexpr int kHumanoidBoneCount = 15;
 
 /// One bone of the rig at rest. Rest rotations are identity, so a bone's
 /// frame is its rest position translated; its bind pose is the inverse.
 struct RigBone {
-    std::string_view name;   ///< "Hips", "LeftUpperArm", ...
+    HumanBodyBones bone;     ///< which bone of the body it is
     int parent;              ///< index into the rig, −1 for the root (hips)
     glm::vec3 restPosition;  ///< joint in model space, units (feet at y = 0, facing +Z)
     glm::vec3 restTail;      ///< end of the bone (the child joint or the tip), units
     float capsuleRadius;     ///< suggested ragdoll capsule radius, units
     float capsuleLength;     ///< suggested ragdoll capsule length tip to tip, units
+
+    std::string_view name() const { return HumanBodyBoneName(bone); }  ///< "Hips", "LeftUpperArm", ...
 };
 
-/// The humanoid rig: about 1.8 units tall, feet at y = 0, facing +Z, its left
-/// side towards +X, arms hanging beside the body.
+/// The humanoid rig, parents before children: about 1.8 units tall, feet at
+/// y = 0, facing +Z, its left side towards +X, arms hanging beside the body.
+/// A bone's index in the rig is its bone index in the humanoid's skin.
 const std::array<RigBone, kHumanoidBoneCount>& HumanoidRig();
-/// Index of the bone called `name`, or −1.
+/// Index in the rig of `bone`, or −1 for a bone the rig does not have.
+int HumanoidRigIndex(HumanBodyBones bone);
+/// Index in the rig of the bone called `name`, or −1.
 int FindHumanoidBone(std::string_view name);
 /// Bind poses of the rig (model space to bone space), one per bone.
 std::array<glm::mat4, kHumanoidBoneCount> HumanoidBindPoses();

@@ -6,7 +6,7 @@
 
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
-#include "platform/physics/humanoid_ragdoll.h"
+#include "common/humanoid/humanoid_ragdoll.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
@@ -191,9 +191,9 @@ TEST_F(BodyFixture, HumanoidRagdollFallsAndComesToRestOnTheGround) {
     settings.kinematic = false;
     Humanoid humanoid = BuildHumanoid(world, {0, 0.5f, 0}, EulerRotation({20, 0, 0}), settings);
     ASSERT_EQ(humanoid.bodies.size(), 11u);
-    float hipsStart = humanoid.Bone(HumanoidBone::Hips)->position().y;
+    float hipsStart = humanoid.Bone(HumanBodyBones::Hips)->position().y;
     world.StepSeconds(6.0);
-    glm::vec3 hips = humanoid.Bone(HumanoidBone::Hips)->position();
+    glm::vec3 hips = humanoid.Bone(HumanBodyBones::Hips)->position();
     EXPECT_LT(hips.y, hipsStart - 0.5f) << "fell";
     for (std::size_t i = 0; i < humanoid.bodies.size(); ++i) {
         RigidBody& body = *humanoid.bodies[i];
@@ -202,10 +202,10 @@ TEST_F(BodyFixture, HumanoidRagdollFallsAndComesToRestOnTheGround) {
         EXPECT_LT(glm::length(body.velocity()), 0.1f) << "at rest";
     }
     // Joints held: each lower leg stays near its upper leg.
-    float gap = glm::distance(humanoid.Bone(HumanoidBone::LeftLowerLeg)->position(),
-                              humanoid.Bone(HumanoidBone::LeftUpperLeg)->position());
-    float rest = glm::distance(HumanoidRig()[int(HumanoidBone::LeftLowerLeg)].restPosition,
-                               HumanoidRig()[int(HumanoidBone::LeftUpperLeg)].restPosition);
+    float gap = glm::distance(humanoid.Bone(HumanBodyBones::LeftLowerLeg)->position(),
+                              humanoid.Bone(HumanBodyBones::LeftUpperLeg)->position());
+    float rest = glm::distance(HumanoidRig()[HumanoidRigIndex(HumanBodyBones::LeftLowerLeg)].restPosition,
+                               HumanoidRig()[HumanoidRigIndex(HumanBodyBones::LeftUpperLeg)].restPosition);
     EXPECT_NEAR(gap, rest, 0.05f);
 }
 

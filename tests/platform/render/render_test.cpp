@@ -85,7 +85,7 @@ TEST(SkinnedMeshRenderer, BakeFollowsTheBones) {
     std::vector<Transform*> bones;
     for (const RigBone& bone : rig) {
         Transform* parent = bone.parent < 0 ? &root.transform() : bones[bone.parent];
-        Transform& t = world.CreateObject(std::string(bone.name), parent).transform();
+        Transform& t = world.CreateObject(std::string(bone.name()), parent).transform();
         t.SetLocalPosition(bone.restPosition -
                            (bone.parent < 0 ? glm::vec3(0) : rig[bone.parent].restPosition));
         bones.push_back(&t);

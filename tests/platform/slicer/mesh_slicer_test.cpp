@@ -194,7 +194,8 @@ TEST(MeshSlicer, SkinnedPiecesKeepWeightsThatSumToOne) {
         EXPECT_EQ(piece->bindPoses.size(), humanoid.bindPoses.size());
         for (const BoneWeights& w : piece->boneWeights) ASSERT_NEAR(w.Sum(), 1.0f, 1e-5f);
     }
-    const auto spine = std::uint16_t(HumanoidBone::Spine), arm = std::uint16_t(HumanoidBone::LeftUpperArm);
+    const auto spine = std::uint16_t(HumanoidRigIndex(HumanBodyBones::Spine)),
+               arm = std::uint16_t(HumanoidRigIndex(HumanBodyBones::LeftUpperArm));
     int armCutVertices = 0;
     for (std::size_t i = 0; i < positive.vertices.size(); ++i) {
         const glm::vec3 p = positive.vertices[i];

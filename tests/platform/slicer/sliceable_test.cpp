@@ -13,7 +13,7 @@
 
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/humanoid_ragdoll.h"
+#include "common/humanoid/humanoid_ragdoll.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
@@ -174,9 +174,9 @@ struct Character {
         sliceable.asynchronous = c.asynchronous;
         // Bent forward with the left arm held out sideways, so the cut meets a
         // pose far from the rest pose.
-        humanoid.Bone(HumanoidBone::Spine)
+        humanoid.Bone(HumanBodyBones::Spine)
             ->SetLocalRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(1, 0, 0)));
-        humanoid.Bone(HumanoidBone::LeftUpperArm)
+        humanoid.Bone(HumanBodyBones::LeftUpperArm)
             ->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
         world.StepFrames(1);
     }
@@ -221,7 +221,7 @@ TEST(SkinnedSliceable, CutAtTheWaistGivesTwoSkinnedPiecesThatShareTheBodiesBySid
         ASSERT_EQ(results, 1) << c.name;
         ASSERT_TRUE(result.sliced) << c.name;
         EXPECT_FALSE(character.body->activeInHierarchy()) << c.name;
-        EXPECT_FALSE(character.humanoid.Bone(HumanoidBone::Hips)->gameObject().activeInHierarchy()) << c.name;
+        EXPECT_FALSE(character.humanoid.Bone(HumanBodyBones::Hips)->gameObject().activeInHierarchy()) << c.name;
         for (auto [piece, bodies, side] : {std::tuple{result.negativeObject, below, -1.0f},
                                            std::tuple{result.positiveObject, above, 1.0f}}) {
             ASSERT_TRUE(piece) << c.name;

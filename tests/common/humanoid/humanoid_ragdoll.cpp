@@ -1,4 +1,4 @@
-#include "platform/physics/humanoid_ragdoll.h"
+#include "common/humanoid/humanoid_ragdoll.h"
 
 #include <string>
 
@@ -28,20 +28,23 @@ int DominantAxis(glm::vec3 v) {
     return a.x >= a.y && a.x >= a.z ? 0 : (a.y >= a.z ? 1 : 2);
 }
 
-bool IsElbowOrKnee(HumanoidBone bone) {
-    return bone == HumanoidBone::LeftLowerArm || bone == HumanoidBone::RightLowerArm ||
-           bone == HumanoidBone::LeftLowerLeg || bone == HumanoidBone::RightLowerLeg;
+bool IsKnee(HumanBodyBones bone) {
+    return bone == HumanBodyBones::LeftLowerLeg || bone == HumanBodyBones::RightLowerLeg;
+}
+
+bool IsElbowOrKnee(HumanBodyBones bone) {
+    return bone == HumanBodyBones::LeftLowerArm || bone == HumanBodyBones::RightLowerArm || IsKnee(bone);
 }
 
 }  // namespace
 
-bool IsRagdollBone(HumanoidBone bone) {
+bool IsRagdollBone(HumanBodyBones bone) {
+    if (HumanoidRigIndex(bone) < 0) return false;
     switch (bone) {
-        case HumanoidBone::LeftHand:
-        case HumanoidBone::RightHand:
-        case HumanoidBone::LeftFoot:
-        case HumanoidBone::RightFoot:
-        case HumanoidBone::Count:
+        case HumanBodyBones::LeftHand:
+        case HumanBodyBones::RightHand:
+        case HumanBodyBones::LeftFoot:
+        case HumanBodyBones::RightFoot:
             return false;
         default:
             return true;
@@ -60,7 +63,7 @@ Humanoid BuildHumanoid(World& world, glm::vec3 position, glm::quat rotation, con
     for (int i = 0; i < kHumanoidBoneCount; ++i) {
         const RigBone& bone = rig[i];
         Transform* boneParent = bone.parent < 0 ? &humanoid.root->transform() : humanoid.bones[bone.parent];
-        GameObject& object = world.CreateObject(std::string(bone.name), boneParent);
+        GameObject& object = world.CreateObject(std::string(bone.name()), boneParent);
         object.layer = settings.layer;
         glm::vec3 parentRest = bone.parent < 0 ? glm::vec3(0.0f) : rig[bone.parent].restPosition;
         object.transform().SetLocalPosition(bone.restPosition - parentRest);
@@ -69,17 +72,17 @@ Humanoid BuildHumanoid(World& world, glm::vec3 position, glm::quat rotation, con
 
     float totalVolume = 0.0f;
     for (int i = 0; i < kHumanoidBoneCount; ++i)
-        if (IsRagdollBone(HumanoidBone(i)))
+        if (IsRagdollBone(rig[i].bone))
             totalVolume += rig[i].capsuleRadius * rig[i].capsuleRadius * rig[i].capsuleLength;
 
     std::array<RigidBody*, kHumanoidBoneCount> bodyOf{};
     for (int i = 0; i < kHumanoidBoneCount; ++i) {
-        if (!IsRagdollBone(HumanoidBone(i))) continue;
+        if (!IsRagdollBone(rig[i].bone)) continue;
         const RigBone& bone = rig[i];
         GameObject& object = humanoid.bones[i]->gameObject();
         glm::vec3 along = bone.restTail - bone.restPosition;
         Collider* collider = nullptr;
-        if (HumanoidBone(i) == HumanoidBone::Head) {
+        if (bone.bone == HumanBodyBones::Head) {
             auto& sphere = object.AddComponent<SphereCollider>();
             sphere.radius = bone.capsuleRadius;
             sphere.center = along * 0.5f;
@@ -106,13 +109,13 @@ Humanoid BuildHumanoid(World& world, glm::vec3 position, glm::quat rotation, con
         while (up >= 0 && !bodyOf[up]) up = rig[up].parent;
         if (up < 0) continue;
         glm::vec3 axis = glm::length(along) > 0.0f ? glm::normalize(along) : glm::vec3(0, 1, 0);
-        if (IsElbowOrKnee(HumanoidBone(i))) {
+        if (IsElbowOrKnee(bone.bone)) {
             // Elbows and knees bend about the body's sideways axis only.
             auto& hinge = object.AddComponent<HingeJoint>();
             hinge.connectedBody = bodyOf[up];
             hinge.axis = glm::vec3(1, 0, 0);
             hinge.useLimits = true;
-            bool knee = i >= int(HumanoidBone::LeftUpperLeg);
+            const bool knee = IsKnee(bone.bone);
             hinge.minAngle = knee ? 0.0f : -130.0f;
             hinge.maxAngle = knee ? 130.0f : 0.0f;
         } else {
@@ -122,12 +125,12 @@ Humanoid BuildHumanoid(World& world, glm::vec3 position, glm::quat rotation, con
             joint.swingAxis = std::abs(axis.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
         }
     }
-    humanoid.spine = bodyOf[std::size_t(HumanoidBone::Spine)];
+    humanoid.spine = bodyOf[std::size_t(HumanoidRigIndex(HumanBodyBones::Spine))];
 
     auto& renderer = humanoid.root->AddComponent<SkinnedMeshRenderer>();
     renderer.sharedMesh = SharedHumanoidMesh(settings.segments);
     for (Transform* bone : humanoid.bones) renderer.bones.emplace_back(bone);
-    renderer.rootBone = humanoid.bones[std::size_t(HumanoidBone::Hips)];
+    renderer.rootBone = humanoid.Bone(HumanBodyBones::Hips);
     humanoid.renderer = &renderer;
     return humanoid;
 }
