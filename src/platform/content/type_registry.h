@@ -9,7 +9,7 @@
 //       .Field("attackPeriod", &StrikingEnemy::attackPeriod);
 //   registry.AddEnum<MoveTypeToNextPoint>("MoveTypeToNextPoint", {{"Walk", Walk}, {"Jump", Jump}});
 
-#include <cassert>
+#include "platform/scene/check.h"
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -80,8 +80,8 @@ public:
         template <class M, class C>
         Builder& Field(std::string name, M C::*member) {
             static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type");
-            assert(!IsReservedField(name) && !info_.FindField(name) &&
-                   "field names are unique and not reserved");
+            BR_CHECK((info_.kind != TypeKind::Component || !IsReservedField(name)) && !info_.FindField(name) &&
+                   "field names are unique, and a component's are not reserved");
             info_.fields.push_back(
                 FieldInfo{std::move(name),
                           [member](void* object, const nlohmann::json& value, ReadContext& context) {
@@ -95,8 +95,8 @@ public:
         /// runs only when the value was read without error.
         template <class V, class Set>
         Builder& Setter(std::string name, Set set) {
-            assert(!IsReservedField(name) && !info_.FindField(name) &&
-                   "field names are unique and not reserved");
+            BR_CHECK((info_.kind != TypeKind::Component || !IsReservedField(name)) && !info_.FindField(name) &&
+                   "field names are unique, and a component's are not reserved");
             info_.fields.push_back(
                 FieldInfo{std::move(name),
                           [set](void* object, const nlohmann::json& value, ReadContext& context) {
