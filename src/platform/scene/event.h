@@ -3,8 +3,9 @@
 //
 // Handlers run in subscription order. A handler added while the event is being
 // raised waits for the next raise; one removed while raising is skipped from then
-// on. A removed handler's captures are released at once, or, if it is running,
-// as soon as it returns. Raising copies nothing and allocates nothing once the handlers are in.
+// on. A removed (or cleared) handler's captures are released at once, or, if it
+// is running, as soon as it returns. Raising copies nothing and allocates
+// nothing once the handlers are in.
 // Subscribing allocates nothing either while the event has at most
 // `kHandlersReserved` handlers and each keeps its captures within the
 // handler's capacity: the subscriptions a component makes in Start, mid-level,
@@ -94,7 +95,8 @@ public:
     }
     /// Ends one handler; its captures are released at once unless it is running.
     void Remove(std::uint32_t id) { core_->Remove(id); }
-    /// Makes room for `count` handlers now (a hub that many subscribe to reserves at load).
+    /// Makes room for `count` handlers now (a hub that many subscribe to reserves
+    /// at load); not during a raise, whose handlers must not move under it.
     void Reserve(std::size_t count) {
         if (core_->raising == 0) core_->entries.reserve(count);
     }
