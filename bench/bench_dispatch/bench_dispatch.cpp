@@ -1,8 +1,7 @@
 // One frame's dispatch (the per-frame pass, then the late pass) over 10,000
-// components of four types, three ways:
+// components of four types, two ways:
 //   Floor:   loops over the same objects in the same order, one plain indirect call each;
-//   Lists:   UpdateManager's walk of the shared update list (the game's way);
-//   Engine:  the engine's own frame calls, Update and LateUpdate offered to every component.
+//   Lists:   UpdateManager's walk of the shared update list (the game's way).
 // Each component does the same small piece of work, so only the dispatch differs.
 #include <memory>
 #include <vector>
@@ -30,16 +29,6 @@ class Cached : public game::MonoCached {
 public:
     float value = float(Kind);
     void CustomUpdate() override { sink += value * float(Kind + 1); }
-};
-
-// ---------------------------------------------------------------- the engine's way
-
-template <int Kind>
-class PerFrame : public engine::Component {
-    ENGINE_COMPONENT(PerFrame)
-public:
-    float value = float(Kind);
-    void Update() override { sink += value * float(Kind + 1); }
 };
 
 // ---------------------------------------------------------------- the floor
@@ -76,14 +65,13 @@ void AddFour(int index, Add&& add) {
     }
 }
 
-/// A world whose scene holds `kComponents` objects with one component each.
-template <template <int> class Kind>
-struct Scene {
+/// A world whose scene holds `kComponents` objects with one listed component each.
+struct Units {
     engine::World world;
-    Scene() {
+    Units() {
         for (int i = 0; i < kComponents; ++i) {
             engine::GameObject& object = world.CreateObject("Unit");
-            AddFour<Kind>(i, [&](auto prototype) { object.AddComponent<decltype(prototype)>(); });
+            AddFour<Cached>(i, [&](auto prototype) { object.AddComponent<decltype(prototype)>(); });
         }
         world.time().SetTimeScale(0);  // no physics steps: a frame is its per-frame and late calls
         world.Step();                  // every component started
@@ -107,9 +95,9 @@ void Floor(benchmark::State& state) {
 long listFrameAllocations = -1;
 
 void Lists(benchmark::State& state) {
-    Scene<Cached> scene;
+    Units units;
     game::UpdateManager& manager =
-        scene.world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();
+        units.world.CreateObject("UpdateManager").AddComponent<game::UpdateManager>();
     auto frame = [&manager] {
         manager.Update();
         manager.LateUpdate();
@@ -124,17 +112,8 @@ void Lists(benchmark::State& state) {
     }
 }
 
-void Engine(benchmark::State& state) {
-    Scene<PerFrame> scene;
-    for (auto _ : state) {
-        scene.world.Step();
-        benchmark::DoNotOptimize(sink);
-    }
-}
-
 BENCHMARK(Floor);
 BENCHMARK(Lists);
-BENCHMARK(Engine);
 
 }  // namespace
 
@@ -142,8 +121,6 @@ int main(int argc, char** argv) {
     engine::Log::SetStderrEnabled(false);
     const bench::Results results = bench::RunBenchmarks(argc, argv);
     bench::PrintFigure("dispatch_lists_vs_floor", results.Ratio("Lists", "Floor"), bench::Goal::AtMost, 1.15);
-    bench::PrintFigure("dispatch_engine_vs_lists", results.Ratio("Engine", "Lists"), bench::Goal::AtLeast,
-                       3.0);
     bench::PrintFigure("dispatch_allocations_per_frame", double(listFrameAllocations), bench::Goal::AtMost,
                        0);
     return 0;

@@ -1,6 +1,6 @@
 #include "app/engine_setup.h"
 
-#include <cassert>
+#include "platform/scene/check.h"
 #include <utility>
 
 #include "platform/animation/animation_system.h"
@@ -33,7 +33,7 @@ namespace {
 /// Adds system `T`; a second one would take a second turn in every hook.
 template <class T, class... Args>
 T& AddOnce(engine::World& world, Args&&... args) {
-    assert(!world.GetSystem<T>() && "the engine systems are installed once, before anything adds them");
+    BR_CHECK(!world.GetSystem<T>() && "the engine systems are installed once, before anything adds them");
     return world.AddSystem<T>(std::forward<Args>(args)...);
 }
 

@@ -4,7 +4,7 @@
 // being released, touches no heap unless it outgrows N.
 
 #include <array>
-#include <cassert>
+#include "platform/scene/check.h"
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -38,11 +38,11 @@ public:
     }
 
     T& operator[](std::size_t index) {
-        assert(index < size_);
+        BR_DEBUG_CHECK(index < size_);
         return index < N ? inline_[index] : spill_[index - N];
     }
     const T& operator[](std::size_t index) const {
-        assert(index < size_);
+        BR_DEBUG_CHECK(index < size_);
         return index < N ? inline_[index] : spill_[index - N];
     }
 

@@ -3,7 +3,7 @@
 // pushing and popping up to N never allocates again.
 
 #include <algorithm>
-#include <cassert>
+#include "platform/scene/check.h"
 #include <cstddef>
 #include <vector>
 
@@ -28,7 +28,7 @@ public:
     }
     /// Takes the oldest item out.
     T Pop() {
-        assert(count_ > 0 && "popped an empty queue");
+        BR_CHECK(count_ > 0 && "popped an empty queue");
         T item = std::move(items_[head_]);
         items_[head_] = T{};
         head_ = (head_ + 1) % items_.size();

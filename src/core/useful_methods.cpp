@@ -1,6 +1,6 @@
 #include "core/useful_methods.h"
 
-#include <cassert>
+#include "platform/scene/check.h"
 #include <glm/glm.hpp>
 
 #include "platform/scene/world.h"
@@ -8,17 +8,17 @@
 namespace game {
 
 void UsefulMethods::DelayedCall(float delay, DelayedAction action) {
-    assert(action && "a delayed call needs an action");
+    BR_CHECK(action && "a delayed call needs an action");
     StartRoutine(AfterGameSeconds(delay, std::move(action)));
 }
 
 void UsefulMethods::DelayedCallRealtime(float delay, DelayedAction action) {
-    assert(action && "a delayed call needs an action");
+    BR_CHECK(action && "a delayed call needs an action");
     StartRoutine(AfterRealSeconds(delay, std::move(action)));
 }
 
 void UsefulMethods::OneFrameDelay(DelayedAction action) {
-    assert(action && "a delayed call needs an action");
+    BR_CHECK(action && "a delayed call needs an action");
     StartRoutine(AfterOneFrame(std::move(action)));
 }
 

@@ -29,7 +29,7 @@ void TypeInfo::ReadFields(void* object, const nlohmann::json& written, ReadConte
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index type) {
-    assert(!byName_.contains(name) && !byType_.contains(type) && "a type is registered once");
+    BR_CHECK(!byName_.contains(name) && !byType_.contains(type) && "a type is registered once");
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->kind = kind;
@@ -42,7 +42,7 @@ TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index typ
 }
 
 void TypeRegistry::AddEnumInfo(EnumInfo info) {
-    assert(!FindEnum(info.type) && "an enumeration is registered once");
+    BR_CHECK(!FindEnum(info.type) && "an enumeration is registered once");
     enums_.push_back(std::move(info));
 }
 

@@ -9,7 +9,7 @@
 //       .Field("attackPeriod", &StrikingEnemy::attackPeriod);
 //   registry.AddEnum<MoveTypeToNextPoint>("MoveTypeToNextPoint", {{"Walk", Walk}, {"Jump", Jump}});
 
-#include <cassert>
+#include "platform/scene/check.h"
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -26,11 +26,20 @@
 
 namespace engine {
 
+namespace detail {
+/// True when two values of a field are the same (field_equality.h).
+template <class M>
+bool SameValue(const M& a, const M& b, const TypeRegistry& registry);
+}  // namespace detail
+
 /// One field of a registered type, by the name content files use.
 struct FieldInfo {
     std::string name;
     std::function<void(void* object, const nlohmann::json& value, ReadContext& context)> read;
     nlohmann::json (*schema)(const TypeRegistry& registry) = nullptr;
+    /// Whether two objects of the type hold the same value in this field (a
+    /// copy and its original); empty for a field written through a setter.
+    std::function<bool(const void* a, const void* b, const TypeRegistry& registry)> same;
 };
 
 /// Lets a type's check report bad data after its fields are read and bound.
@@ -80,14 +89,18 @@ public:
         template <class M, class C>
         Builder& Field(std::string name, M C::*member) {
             static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type");
-            assert(!IsReservedField(name) && !info_.FindField(name) &&
-                   "field names are unique and not reserved");
+            BR_CHECK((info_.kind != TypeKind::Component || !IsReservedField(name)) && !info_.FindField(name) &&
+                   "field names are unique, and a component's are not reserved");
             info_.fields.push_back(
                 FieldInfo{std::move(name),
                           [member](void* object, const nlohmann::json& value, ReadContext& context) {
                               FieldCodec<M>::Read(value, static_cast<T*>(object)->*member, context);
                           },
-                          &FieldCodec<M>::Schema});
+                          &FieldCodec<M>::Schema,
+                          [member](const void* a, const void* b, const TypeRegistry& registry) {
+                              return detail::SameValue(static_cast<const T*>(a)->*member,
+                                                       static_cast<const T*>(b)->*member, registry);
+                          }});
             return *this;
         }
         /// A field of type `V` written through `set(object, value, context)`, for a
@@ -95,8 +108,8 @@ public:
         /// runs only when the value was read without error.
         template <class V, class Set>
         Builder& Setter(std::string name, Set set) {
-            assert(!IsReservedField(name) && !info_.FindField(name) &&
-                   "field names are unique and not reserved");
+            BR_CHECK((info_.kind != TypeKind::Component || !IsReservedField(name)) && !info_.FindField(name) &&
+                   "field names are unique, and a component's are not reserved");
             info_.fields.push_back(
                 FieldInfo{std::move(name),
                           [set](void* object, const nlohmann::json& value, ReadContext& context) {
@@ -106,7 +119,7 @@ public:
                               if (context.errors.size() == errorsBefore)
                                   set(*static_cast<T*>(object), std::move(read), context);
                           },
-                          &FieldCodec<V>::Schema});
+                          &FieldCodec<V>::Schema, nullptr});
             return *this;
         }
         /// A check of the whole value (duplicate tags, ranges) once its references are bound.
@@ -171,3 +184,4 @@ private:
 }  // namespace engine
 
 #include "platform/content/field_codec.h"
+#include "platform/content/field_equality.h"

@@ -1,7 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
-#include <cassert>
+#include "platform/scene/check.h"
 
 namespace engine {
 
@@ -72,7 +72,7 @@ std::size_t Mesh::TriangleCount() const {
 }
 
 std::size_t Mesh::SubmeshTriangleCount(std::size_t submesh) const {
-    assert(submesh < submeshes.size());
+    BR_CHECK(submesh < submeshes.size());
     return submeshes[submesh].size() / 3;
 }
 
@@ -104,7 +104,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Append(const Mesh& other) {
-    assert(bindPoses.empty() || other.bindPoses.empty() || bindPoses.size() == other.bindPoses.size());
+    BR_CHECK(bindPoses.empty() || other.bindPoses.empty() || bindPoses.size() == other.bindPoses.size());
     // An attribute survives only if both sides have it, so the result stays consistent.
     const bool keepNormals = (vertices.empty() || HasNormals()) && other.HasNormals();
     const bool keepUv = (vertices.empty() || HasUv()) && other.HasUv();

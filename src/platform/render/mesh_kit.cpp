@@ -1,7 +1,7 @@
 #include "platform/render/mesh_kit.h"
 
 #include <algorithm>
-#include <cassert>
+#include "platform/scene/check.h"
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -121,7 +121,7 @@ Mesh MakeBox(glm::vec3 size) {
 }
 
 Mesh MakeSphere(float radius, int segments, int rings) {
-    assert(segments >= 3 && rings >= 2);
+    BR_CHECK(segments >= 3 && rings >= 2);
     Mesh mesh = EmptyMesh();
     std::vector<ProfilePoint> profile;
     for (int i = 0; i <= rings; ++i) {
@@ -135,7 +135,7 @@ Mesh MakeSphere(float radius, int segments, int rings) {
 }
 
 Mesh MakeCapsule(float radius, float height, int segments, int rings) {
-    assert(segments >= 3 && rings >= 1 && height >= 2.0f * radius);
+    BR_CHECK(segments >= 3 && rings >= 1 && height >= 2.0f * radius);
     Mesh mesh = EmptyMesh();
     const float halfStraight = 0.5f * height - radius;
     std::vector<ProfilePoint> profile;
@@ -178,7 +178,7 @@ Mesh MakeTorus(float major, float minor, int around, int tube) {
 }
 
 Mesh MakeCylinder(float radius, float height, int segments) {
-    assert(segments >= 3);
+    BR_CHECK(segments >= 3);
     Mesh mesh = EmptyMesh();
     const float top = 0.5f * height;
     AddBand(mesh, {{0, top, {0, 1}}, {radius, top, {0, 1}}}, segments);
@@ -280,7 +280,7 @@ Mesh MakeBonePart(const RigBone& rest, int segments) {
 }  // namespace
 
 Mesh MakeHumanoid(int segments) {
-    assert(segments >= 3);
+    BR_CHECK(segments >= 3);
     Mesh humanoid = EmptyMesh();
     const auto& rig = HumanoidRig();
     const auto poses = HumanoidBindPoses();

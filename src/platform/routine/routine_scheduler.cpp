@@ -1,9 +1,9 @@
 #include "platform/routine/routine_scheduler.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/log/log.h"
+#include "platform/scene/check.h"
 #include "platform/time/clock.h"
 
 namespace engine {
@@ -14,14 +14,14 @@ constexpr double kTimeSlack = 1e-6;
 namespace detail {
 
 void SetWait(RoutineTask* task, WaitKind kind, double seconds) {
-    assert(task && "a routine awaited outside of the scheduler");
+    BR_CHECK(task && "a routine awaited outside of the scheduler");
     task->wait = kind;
     task->condition = nullptr;
     task->until = seconds;  // made absolute by the scheduler below
 }
 
 void SetCondition(RoutineTask* task, bool (*test)(const void*), const void* state) {
-    assert(task && "a routine awaited outside of the scheduler");
+    BR_CHECK(task && "a routine awaited outside of the scheduler");
     task->wait = WaitKind::Condition;
     task->condition = test;
     task->conditionState = state;
@@ -145,7 +145,7 @@ bool RoutineScheduler::IsDue(const RoutineTask& task, WaitKind phase) const {
             return phase == WaitKind::Frame && clock_.frameCount() > task.issuedFrame &&
                    clock_.unscaledTime() + kTimeSlack >= task.until;
         case WaitKind::Condition:
-            return phase == WaitKind::Frame && task.condition(task.conditionState);
+            return phase == WaitKind::Frame;  // and its condition holds: see ConditionHolds
         case WaitKind::EndOfFrame:
             return phase == WaitKind::EndOfFrame;
         case WaitKind::FixedStep:
@@ -161,8 +161,28 @@ void RoutineScheduler::ResumeDue(WaitKind phase) {
     const std::size_t count = slotsInUse_;
     for (std::size_t slot = 0; slot < count; ++slot) {
         RoutineTask& task = *tasks_[slot];
-        if (IsDue(task, phase)) Resume(slot);
+        if (!IsDue(task, phase)) continue;
+        if (task.wait == WaitKind::Condition && !ConditionHolds(slot)) continue;
+        Resume(slot);
     }
+}
+
+bool RoutineScheduler::ConditionHolds(std::size_t slot) {
+    RoutineTask& task = *tasks_[slot];
+    // The condition runs here, outside its coroutine: what it throws ends its
+    // routine as if the routine had thrown it, and the frame goes on. While it
+    // runs, the routine counts as running, so a stop from inside waits for it.
+    bool holds = false;
+    task.running = true;
+    try {
+        holds = task.condition(task.conditionState);
+    } catch (...) {
+        task.error = std::current_exception();
+    }
+    task.running = false;
+    if (!task.error && !task.stopRequested) return holds;
+    Finish(slot);
+    return false;
 }
 
 void RoutineScheduler::ResumeFrameWaits() { ResumeDue(WaitKind::Frame); }

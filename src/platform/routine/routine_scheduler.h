@@ -58,6 +58,8 @@ private:
 
     bool IsDue(const RoutineTask& task, WaitKind phase) const;
     void ResumeDue(WaitKind phase);
+    /// Tests a waiting routine's condition; one that throws ends the routine (logged).
+    bool ConditionHolds(std::size_t slot);
     void Resume(std::size_t slot);
     void Finish(std::size_t slot);
     std::size_t AllocateSlot();

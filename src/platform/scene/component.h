@@ -65,8 +65,9 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
-    /// A copy for template instantiation (ENGINE_COMPONENT writes it).
-    virtual std::unique_ptr<Component> Clone() const = 0;
+    /// A copy for template instantiation, its references inside the template
+    /// pointed at their copies through `remap` (ENGINE_COMPONENT writes it).
+    virtual std::unique_ptr<Component> Clone(const RemapContext& remap) const = 0;
     /// The type's name as content files write it.
     virtual std::string_view TypeName() const = 0;
 
@@ -125,7 +126,10 @@ constexpr std::uint8_t BitIfOverridden(Member, std::uint8_t bit) {
 /// and the contact callbacks it hears.
 #define ENGINE_COMPONENT(Type)                                                                            \
 public:                                                                                                   \
-    std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
+    std::unique_ptr<::engine::Component> Clone(const ::engine::RemapContext& remap) const override {      \
+        ::engine::RemapContext::Scope remapping(remap);                                                   \
+        return std::make_unique<Type>(*this);                                                             \
+    }                                                                                                     \
     std::string_view TypeName() const override { return #Type; }                                          \
     ::engine::ContactInterest contactInterest() const override {                                          \
         using ::engine::ContactInterest;                                                                  \

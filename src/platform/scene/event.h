@@ -3,7 +3,9 @@
 //
 // Handlers run in subscription order. A handler added while the event is being
 // raised waits for the next raise; one removed while raising is skipped from then
-// on. Raising copies nothing and allocates nothing once the handlers are in.
+// on. A removed (or cleared) handler's captures are released at once, or, if it
+// is running, as soon as it returns. Raising copies nothing and allocates
+// nothing once the handlers are in.
 // Subscribing allocates nothing either while the event has at most
 // `kHandlersReserved` handlers and each keeps its captures within the
 // handler's capacity: the subscriptions a component makes in Start, mid-level,
@@ -88,34 +90,30 @@ public:
     std::uint32_t AddForever(Handler handler) {
         const std::uint32_t id = ++core_->nextId;
         auto& target = core_->raising > 0 ? core_->pending : core_->entries;
-        target.push_back(Entry{id, true, std::move(handler)});
+        target.push_back(Entry{id, true, 0, std::move(handler)});
         return id;
     }
+    /// Ends one handler; its captures are released at once unless it is running.
     void Remove(std::uint32_t id) { core_->Remove(id); }
-    /// Makes room for `count` handlers now (a hub that many subscribe to reserves at load).
-    void Reserve(std::size_t count) { core_->entries.reserve(count); }
-    /// Removes every handler (a button's "remove all listeners").
-    void Clear() {
-        for (auto& entry : core_->entries) entry.alive = false;
-        core_->pending.clear();
-        core_->Compact();
+    /// Makes room for `count` handlers now (a hub that many subscribe to reserves
+    /// at load); not during a raise, whose handlers must not move under it.
+    void Reserve(std::size_t count) {
+        if (core_->raising == 0) core_->entries.reserve(count);
     }
+    /// Removes every handler (a button's "remove all listeners") and releases
+    /// their captures at once; a handler that is running now (the one that
+    /// clears, during a raise) is released as soon as it returns.
+    void Clear() { core_->ReleaseAll(); }
 
     /// Calls every handler subscribed before this raise began, in order.
-    void Raise(Args... args) const {
-        Core& core = *core_;
-        RaiseScope scope(core);
-        const std::size_t count = core.entries.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (core.entries[i].alive) core.entries[i].handler(args...);
-        }
-    }
+    void Raise(Args... args) const { core_->RaiseUpTo(core_->nextId, args...); }
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
     /// Number of live handlers.
     std::size_t Count() const {
-        std::size_t live = core_->pending.size();
+        std::size_t live = 0;
         for (const auto& entry : core_->entries) live += entry.alive ? 1 : 0;
+        for (const auto& entry : core_->pending) live += entry.alive ? 1 : 0;
         return live;
     }
     bool Empty() const { return Count() == 0; }
@@ -126,19 +124,13 @@ public:
     /// Calls, in order, the handlers subscribed by `mark` that are still
     /// subscribed: a delayed raise "with the handlers held at the press" never
     /// reaches a handler added later, nor one whose subscriber is gone.
-    void RaiseSubscribedBy(Mark mark, Args... args) const {
-        Core& core = *core_;
-        RaiseScope scope(core);
-        const std::size_t count = core.entries.size();
-        for (std::size_t i = 0; i < count && core.entries[i].id <= mark; ++i) {
-            if (core.entries[i].alive) core.entries[i].handler(args...);
-        }
-    }
+    void RaiseSubscribedBy(Mark mark, Args... args) const { core_->RaiseUpTo(mark, args...); }
 
 private:
     struct Entry {
         std::uint32_t id;
         bool alive;
+        std::uint8_t running;  // raises now inside this handler (a handler may raise its own event)
         Handler handler;
     };
     struct Core final : detail::EventCoreBase {
@@ -146,28 +138,65 @@ private:
         std::vector<Entry> entries;
         std::vector<Entry> pending;  // added during a raise
         std::uint32_t nextId = 0;
-        int raising = 0;
+        int raising = 0;  // raises (and releases) under way: the lists keep their places meanwhile
         bool dirty = false;
 
-        void Remove(std::uint32_t id) override {
-            for (auto& entry : entries)
-                if (entry.id == id) entry.alive = false, dirty = true;
-            std::erase_if(pending, [id](const Entry& entry) { return entry.id == id; });
-            if (raising == 0) Compact();
+        // Handlers are called by index and never moved while `raising` is
+        // above zero; releasing one may run destructors of its captures that
+        // end other subscriptions of this event, so releases count as a walk too.
+        struct Walk {
+            Core& core;
+            explicit Walk(Core& c) : core(c) { ++core.raising; }
+            ~Walk() {
+                if (--core.raising == 0 && (core.dirty || !core.pending.empty())) core.Compact();
+            }
+        };
+        struct Call {
+            Entry& entry;
+            explicit Call(Entry& e) : entry(e) { ++entry.running; }
+            ~Call() {
+                if (--entry.running == 0 && !entry.alive) Drop(entry);
+            }
+        };
+
+        void RaiseUpTo(std::uint32_t mark, Args&... args) {
+            Walk walk(*this);
+            const std::size_t count = entries.size();
+            for (std::size_t i = 0; i < count && entries[i].id <= mark; ++i) {
+                if (!entries[i].alive) continue;
+                Call call(entries[i]);
+                entries[i].handler(args...);
+            }
         }
-        // Runs only outside a raise: a running handler is never destroyed under itself.
+        void Remove(std::uint32_t id) override {
+            Walk walk(*this);
+            for (auto& entry : entries)
+                if (entry.id == id) Release(entry);
+            for (auto& entry : pending)
+                if (entry.id == id) Release(entry);
+        }
+        void ReleaseAll() {
+            Walk walk(*this);
+            for (auto& entry : entries) Release(entry);
+            for (auto& entry : pending) Release(entry);
+        }
+        void Release(Entry& entry) {
+            if (!entry.alive) return;
+            entry.alive = false;
+            dirty = true;
+            if (entry.running == 0) Drop(entry);  // a running handler is never destroyed under itself
+        }
+        static void Drop(Entry& entry) {
+            // Out of the entry first: a capture's destructor may end another subscription here.
+            Handler released = std::move(entry.handler);
+        }
+        // Runs only outside every walk, so no handler is running.
         void Compact() {
             if (dirty) std::erase_if(entries, [](const Entry& entry) { return !entry.alive; });
             dirty = false;
-            for (auto& entry : pending) entries.push_back(std::move(entry));
+            for (auto& entry : pending)
+                if (entry.alive) entries.push_back(std::move(entry));
             pending.clear();
-        }
-    };
-    struct RaiseScope {
-        Core& core;
-        explicit RaiseScope(Core& c) : core(c) { ++core.raising; }
-        ~RaiseScope() {
-            if (--core.raising == 0 && (core.dirty || !core.pending.empty())) core.Compact();
         }
     };
 

@@ -2,22 +2,16 @@
 // Checked references to scene objects and components.
 //
 // A handle reads as absent once its target is destroyed; dereferencing an
-// absent handle is a broken invariant and asserts. A handle copied while a
-// template is being instantiated is re-pointed to the copy of its target when
-// the target lies inside the template (see Instantiate).
+// absent handle is a broken invariant and stops the program. A handle copied
+// while a component of a template is copied is re-pointed to the copy of its
+// target when the target lies inside the template (see RemapContext).
 
-#include <cassert>
 #include <type_traits>
 
+#include "platform/scene/check.h"
 #include "platform/scene/object.h"
 
 namespace engine {
-
-namespace detail {
-/// Called by handle copies while an instantiation is re-pointing references.
-void RemapHandleOnCopy(ObjectId& id);
-extern bool remappingHandles;  // objects live on the main thread only
-}  // namespace detail
 
 template <class T>
 class Handle {
@@ -29,33 +23,23 @@ public:
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
     Handle(const Handle<U>& other) : id_(other.id()) {}
 
-    Handle(const Handle& other) : id_(other.id_) {
-        if (detail::remappingHandles) detail::RemapHandleOnCopy(id_);
-    }
+    // A copy made while a template is copied points at the copy of its target
+    // when the target is a part of the template; a move takes the id as it is
+    // (what it moves was copied, and re-pointed, first).
+    Handle(const Handle& other) : id_(Remapped(other.id_)) {}
     Handle& operator=(const Handle& other) {
-        id_ = other.id_;
-        if (detail::remappingHandles) detail::RemapHandleOnCopy(id_);
+        id_ = Remapped(other.id_);
         return *this;
     }
-    // A move re-points as a copy does, and is noexcept: re-pointing fails only
-    // when memory runs out, which ends the game anyway. So a lambda holding
-    // handles lives in place in an InlineFunction, and a growing vector of
-    // handles moves its items instead of copying them.
-    Handle(Handle&& other) noexcept : id_(other.id_) {
-        if (detail::remappingHandles) detail::RemapHandleOnCopy(id_);
-    }
-    Handle& operator=(Handle&& other) noexcept {
-        id_ = other.id_;
-        if (detail::remappingHandles) detail::RemapHandleOnCopy(id_);
-        return *this;
-    }
+    Handle(Handle&& other) noexcept = default;
+    Handle& operator=(Handle&& other) noexcept = default;
 
     /// The target, or null once destroyed.
     T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const {
         T* target = Get();
-        assert(target && "dereferenced a handle whose target is gone");
+        BR_CHECK(target && "dereferenced a handle whose target is gone");
         return target;
     }
     T& operator*() const { return *operator->(); }
@@ -67,6 +51,11 @@ public:
     friend bool operator==(const Handle& a, const T* b) { return a.Get() == b; }
 
 private:
+    static ObjectId Remapped(ObjectId id) {
+        const RemapContext* context = RemapContext::Current();
+        return context ? context->Map(id) : id;
+    }
+
     ObjectId id_;
 };
 

@@ -7,12 +7,13 @@
 // on-complete made in a running level must not, so these keep any target of up
 // to `Capacity` bytes in place; a bigger one still works, from the heap.
 
-#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "platform/scene/check.h"
 
 namespace engine {
 
@@ -72,7 +73,7 @@ public:
 
     /// Calls the target; calling an empty one is a broken invariant.
     R operator()(Args... args) const {
-        assert(ops_ && "called an empty InlineFunction");
+        BR_CHECK(ops_ && "called an empty InlineFunction");
         return ops_->invoke(storage_, std::forward<Args>(args)...);
     }
 

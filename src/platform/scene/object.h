@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -32,6 +33,51 @@ public:
 
 private:
     ObjectId id_;
+};
+
+/// Where the parts of a template and their copies meet while the template is
+/// copied (World::Instantiate). It knows the id of every part's copy before
+/// that copy is made, components included, so a reference copied into a copy
+/// is pointed at its target's copy at once and nothing is fixed up later.
+///
+/// It is handed to each component copy (Component::Clone) and consulted only
+/// while that copy is made: a handle copied anywhere else keeps its target.
+class RemapContext {
+public:
+    RemapContext() = default;
+    RemapContext(const RemapContext&) = delete;
+    RemapContext& operator=(const RemapContext&) = delete;
+    /// Gives back the ids reserved for copies that were never made.
+    ~RemapContext();
+
+    /// `copy` is the copy of `original` (objects and transforms, made first).
+    void Add(ObjectId original, ObjectId copy);
+    /// Reserves the id that the copy of `original`, made later, takes.
+    void Reserve(ObjectId original);
+    /// The id of the copy of `id`, or `id` when it is not a part of the template.
+    ObjectId Map(ObjectId id) const;
+
+    /// Makes `context` the one consulted by the copies made while this lives.
+    class Scope {
+    public:
+        explicit Scope(const RemapContext& context);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        const RemapContext* outer_;
+    };
+
+    /// The context of the copy being made now, or null.
+    static const RemapContext* Current() { return current_; }
+
+private:
+    static std::uint64_t Key(ObjectId id) { return (std::uint64_t(id.slot) << 32) | id.generation; }
+    static inline const RemapContext* current_ = nullptr;  // objects live on the main thread only
+
+    std::unordered_map<std::uint64_t, ObjectId> copies_;  // original → copy (or the id reserved for it)
+    std::vector<ObjectId> reserved_;
 };
 
 }  // namespace engine

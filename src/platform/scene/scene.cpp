@@ -4,6 +4,12 @@
 
 namespace engine {
 
+Scene::~Scene() {
+    // Empty once discarded, which is how the world and the scene manager drop
+    // their scenes; anything else dropped with objects in it frees them here.
+    if (!roots_.empty()) world_.DiscardScene(*this);
+}
+
 GameObject& Scene::CreateObject(std::string name) {
     // Objects of a scene being built are inactive until the scene is activated.
     return world_.NewObject(*this, std::move(name), nullptr);

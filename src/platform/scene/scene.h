@@ -1,6 +1,9 @@
 #pragma once
 // A scene: its root objects in order. Objects of a scene that is not loaded
 // yet (being built, or loading in the background) are inactive.
+//
+// A scene owns its objects: each root owns its subtree, and a scene that is
+// dropped discards whatever it still holds, as a scene change would.
 
 #include <string>
 #include <string_view>
@@ -14,6 +17,8 @@ class Scene {
 public:
     Scene(World& world, std::string name, int buildIndex)
         : name_(std::move(name)), buildIndex_(buildIndex), world_(world) {}
+    /// Destroys the objects still in the scene (OnDisable and OnDestroy of those that woke).
+    ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 #include "platform/log/log.h"
 #include "platform/scene/world.h"
@@ -49,6 +50,11 @@ std::unique_ptr<Scene> SceneManager::Build(std::string_view name) {
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> scene) {
+    struct Activating {
+        bool& flag;
+        bool outer = std::exchange(flag, true);
+        ~Activating() { flag = outer; }
+    } activating{activating_};
     world_.DiscardScene(*world_.activeScene_);
     world_.activeScene_ = std::move(scene);
     Scene& active = *world_.activeScene_;
@@ -63,17 +69,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
         world_.RefreshActivation(active.roots_[i]->gameObject());
 }
 
-void SceneManager::LoadScene(std::string_view name) {
-    if (pending_ && pending_->background) {
-        Log::Warning(fmt::format("loading '{}' replaces the background load of '{}'", name,
-                                 pending_->load->sceneName));
-        DropPending();
-    }
-    auto load = std::make_shared<SceneLoad>();
-    load->sceneName = std::string(name);
-    load->allowSceneActivation = true;
-    pending_ = Pending{load, nullptr, false};
-}
+void SceneManager::LoadScene(std::string_view name) { Queue(NewLoad(name, true), nullptr, false); }
 
 void SceneManager::LoadScene(int buildIndex) {
     const std::string name = NameAt(buildIndex);
@@ -87,18 +83,42 @@ void SceneManager::LoadScene(int buildIndex) {
 void SceneManager::ReloadActiveScene() { LoadScene(world_.activeScene().name()); }
 
 std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(std::string_view name) {
-    if (pending_) DropPending();
-    auto load = std::make_shared<SceneLoad>();
-    load->sceneName = std::string(name);
-    pending_ = Pending{load, nullptr, true};
+    auto load = NewLoad(name, false);
+    Queue(load, nullptr, true);
     return load;
 }
 
 bool SceneManager::LoadNow(std::string_view name) {
     auto scene = Build(name);
     if (!scene) return false;
+    // Inside a frame (an update, a routine, a contact, a tween callback) or
+    // while another scene wakes, the old scene's objects are still being
+    // walked: they are discarded where the frame changes scenes, at its end.
+    if (world_.framesRunning_ > 0 || activating_) {
+        auto load = NewLoad(name, true);
+        load->progress = 0.9f;
+        Queue(std::move(load), std::move(scene), false);
+        return true;
+    }
     Activate(std::move(scene));
     return true;
+}
+
+std::shared_ptr<SceneLoad> SceneManager::NewLoad(std::string_view name, bool allowActivation) {
+    auto load = std::make_shared<SceneLoad>();
+    load->sceneName = std::string(name);
+    load->allowSceneActivation = allowActivation;
+    return load;
+}
+
+void SceneManager::Queue(std::shared_ptr<SceneLoad> load, std::unique_ptr<Scene> built, bool background) {
+    if (pending_) {
+        if (pending_->background && !background)
+            Log::Warning(fmt::format("loading '{}' replaces the background load of '{}'", load->sceneName,
+                                     pending_->load->sceneName));
+        DropPending();
+    }
+    pending_ = Pending{std::move(load), std::move(built), background};
 }
 
 bool SceneManager::TryBuild(std::string_view name, const SceneBuilder& builder) {
@@ -144,11 +164,12 @@ void SceneManager::EndOfFrame() {
         if (pending_->background) return;
     }
     if (!load.allowSceneActivation) return;
-    auto keep = pending_->load;
-    Activate(std::move(pending_->scene));
+    // Out of the slot first: a load asked for while the new scene wakes waits for the next frame.
+    Pending activating = std::move(*pending_);
     pending_.reset();
-    keep->progress = 1;
-    keep->isDone = true;
+    Activate(std::move(activating.scene));
+    activating.load->progress = 1;
+    activating.load->isDone = true;
 }
 
 }  // namespace engine

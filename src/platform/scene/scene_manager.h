@@ -49,7 +49,11 @@ public:
     /// of the first frame in which it is loaded and activation is allowed.
     std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
 
-    /// Builds a scene by name into the active scene's place at once (start-up, tests).
+    /// Builds a scene by name now; false when it is not in the build list or its
+    /// data is broken (the current scene stays). Outside a frame (start-up,
+    /// tests) it replaces the active scene at once; inside one (an update, a
+    /// routine, a contact, a tween callback) at the end of that frame, so that
+    /// nothing the frame still walks is freed under it.
     bool LoadNow(std::string_view name);
     /// Runs `builder` into a scratch scene that is never activated, then discards
     /// it: checks a scene's data without waking any of its objects.
@@ -79,9 +83,14 @@ private:
 
     const Entry* FindEntry(std::string_view name) const;
     std::unique_ptr<Scene> Build(std::string_view name);
-    int activations_ = 0;
+    static std::shared_ptr<SceneLoad> NewLoad(std::string_view name, bool allowActivation);
+    /// Makes `load` the pending change, dropping the one it replaces.
+    void Queue(std::shared_ptr<SceneLoad> load, std::unique_ptr<Scene> built, bool background);
     void Activate(std::unique_ptr<Scene> scene);
     void DropPending();
+
+    int activations_ = 0;
+    bool activating_ = false;  // a scene is being swapped in and woken
 
     World& world_;
     std::vector<Entry> buildList_;

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <cassert>
-#include <unordered_map>
+#include <utility>
 
 #include "platform/log/log.h"
+#include "platform/scene/check.h"
 
 namespace engine {
 
@@ -29,31 +29,7 @@ void Guarded(Component& component, const char* what, Call&& call) {
     }
 }
 
-// While a template is copied, handles copied into the copy are re-pointed from
-// targets inside the template to their copies.
-struct RemapContext {
-    std::unordered_map<std::uint64_t, Object*> copies;   // original id → copy (null: not copied yet)
-    std::vector<std::pair<ObjectId*, ObjectId>> fixups;  // handles whose target is copied later
-};
-RemapContext* remapContext = nullptr;
-
-std::uint64_t IdKey(ObjectId id) { return (std::uint64_t(id.slot) << 32) | id.generation; }
-
 }  // namespace
-
-namespace detail {
-bool remappingHandles = false;
-
-void RemapHandleOnCopy(ObjectId& id) {
-    if (!remapContext) return;
-    auto found = remapContext->copies.find(IdKey(id));
-    if (found == remapContext->copies.end()) return;
-    if (found->second)
-        id = found->second->id();
-    else
-        remapContext->fixups.emplace_back(&id, id);
-}
-}  // namespace detail
 
 World::World()
     : routines_(clock_),
@@ -110,7 +86,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component> component) {
-    assert(!dynamic_cast<Transform*>(component.get()) && "an object has exactly one transform");
+    BR_CHECK(!dynamic_cast<Transform*>(component.get()) && "an object has exactly one transform");
     Component& added = *component;
     added.gameObject_ = &object;
     object.components_.push_back(std::move(component));
@@ -119,7 +95,8 @@ Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component>
     return added;
 }
 
-GameObject& World::CopyTree(const GameObject& original, Scene& scene, Transform* parent) {
+GameObject& World::CopyTree(const GameObject& original, Scene& scene, Transform* parent,
+                            RemapContext& remap) {
     GameObject& copy = NewObject(scene, original.name, parent);
     copy.tag = original.tag;
     copy.layer = original.layer;
@@ -130,21 +107,17 @@ GameObject& World::CopyTree(const GameObject& original, Scene& scene, Transform*
     t.localPosition_ = original.transform().localPosition_;
     t.localRotation_ = original.transform().localRotation_;
     t.localScale_ = original.transform().localScale_;
-    remapContext->copies[IdKey(original.id())] = &copy;
-    remapContext->copies[IdKey(original.transform().id())] = &t;
-    for (const auto& component : original.components())
-        if (component.get() != &original.transform())
-            remapContext->copies.emplace(IdKey(component->id()), nullptr);
-    for (Transform* child : original.transform().children()) CopyTree(child->gameObject(), scene, &t);
+    remap.Add(original.id(), copy.id());
+    remap.Add(original.transform().id(), t.id());
+    for (Transform* child : original.transform().children()) CopyTree(child->gameObject(), scene, &t, remap);
     return copy;
 }
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
-    RemapContext context;
-    RemapContext* outer = std::exchange(remapContext, &context);
+    RemapContext remap;
     // The copy is built inactive, so no callback sees it half made.
     Scene& scene = parent ? *parent->gameObject().scene() : *activeScene_;
-    GameObject& copy = CopyTree(original, scene, nullptr);
+    GameObject& copy = CopyTree(original, scene, nullptr, remap);
     const bool wantActive = original.activeSelf_;
 
     // Pair originals and copies in the same depth-first order, then clone components.
@@ -155,20 +128,20 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
             self(self, from.transform().GetChild(i).gameObject(), to.transform().GetChild(i).gameObject());
     };
     pairUp(pairUp, original, copy);
-    detail::remappingHandles = true;
+    auto eachComponent = [&pairs](auto visit) {
+        for (auto [from, to] : pairs)
+            for (const auto& component : from->components())
+                if (component.get() != &from->transform()) visit(*component, *to);
+    };
+    // Every component's copy has its id before the first is made, so a
+    // reference to a component copied later is pointed at it at once.
+    eachComponent([&remap](const Component& component, GameObject&) { remap.Reserve(component.id()); });
     std::vector<std::unique_ptr<Component>> clones;
     std::vector<GameObject*> owners;
-    for (auto [from, to] : pairs) {
-        for (const auto& component : from->components()) {
-            if (component.get() == &from->transform()) continue;
-            clones.push_back(component->Clone());
-            owners.push_back(to);
-            remapContext->copies[IdKey(component->id())] = clones.back().get();
-        }
-    }
-    for (auto [handle, originalId] : context.fixups) *handle = context.copies[IdKey(originalId)]->id();
-    detail::remappingHandles = outer != nullptr;
-    remapContext = outer;
+    eachComponent([&](const Component& component, GameObject& owner) {
+        clones.push_back(component.Clone(remap));
+        owners.push_back(&owner);
+    });
 
     for (std::size_t i = 0; i < clones.size(); ++i) {
         clones[i]->gameObject_ = owners[i];
@@ -408,7 +381,18 @@ void World::RunFixedSteps() {
 }
 
 void World::Step(double realDt) {
-    World* outer = std::exchange(currentWorld, this);
+    // Restored however the frame ends, so a later LoadNow outside a frame acts at once.
+    struct FrameScope {
+        World& world;
+        World* outer;
+        explicit FrameScope(World& w) : world(w), outer(std::exchange(currentWorld, &w)) {
+            ++world.framesRunning_;
+        }
+        ~FrameScope() {
+            --world.framesRunning_;
+            currentWorld = outer;
+        }
+    } frame(*this);
     clock_.BeginFrame(realDt);
     ForEachSystem([&](WorldSystem& system) { system.FrameStart(); });
     RunFixedSteps();
@@ -423,7 +407,6 @@ void World::Step(double realDt) {
     ForEachSystem([&](WorldSystem& system) { system.LatePhase(); });
     ForEachSystem([&](WorldSystem& system) { system.Render(); });
     EndFrame();
-    currentWorld = outer;
 }
 
 void World::EndFrame() {

@@ -141,7 +141,7 @@ private:
     void ForEachSystem(Call call) {
         for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
     }
-    GameObject& CopyTree(const GameObject& original, Scene& scene, Transform* parent);
+    GameObject& CopyTree(const GameObject& original, Scene& scene, Transform* parent, RemapContext& remap);
 
     Clock clock_;
     Input input_;
@@ -161,6 +161,7 @@ private:
     std::uint64_t callListVersion_ = 0, callListChanges_ = 0;  // what `callList_` was collected at
     World* previousCurrent_ = nullptr;
     std::uint64_t hierarchyVersion_ = 0;
+    int framesRunning_ = 0;  // inside Step: scenes change only at the frame's end
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cassert>
+#include "platform/scene/check.h"
 #include <charconv>
 #include <chrono>
 
@@ -53,7 +53,7 @@ DateTime DateTime::Max() { return DateTime(*SecondsOf(9999, 12, 31, 23, 59, 59))
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
     const auto seconds = SecondsOf(year, month, day, hour, minute, second);
-    assert(seconds && "FromParts needs a real date");
+    BR_DEBUG_CHECK(seconds && "FromParts needs a real date");
     return seconds ? DateTime(*seconds) : Min();
 }
 

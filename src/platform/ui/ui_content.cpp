@@ -132,7 +132,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
 
     AddGraphic<Image>(registry, "Image")
         .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("preserveAspect", &Image::preserveAspect)

@@ -68,7 +68,39 @@ Routine WaitFlag(Runner& r, const bool& flag) {
     r.Note("flag");
 }
 
+/// Waits on a condition that holds no answer after its first check: it throws,
+/// or it stops its own routine.
+Routine WaitOnFailingCondition(Runner& r, int& checks, bool throws) {
+    co_await WaitUntil([&r, &checks, throws] {
+        if (++checks == 1) return false;  // the first check runs inside the routine
+        if (throws) throw std::runtime_error("condition failed");
+        r.StopAllRoutines();
+        return true;
+    });
+    r.Note("after the wait");
+}
+
 }  // namespace
+
+TEST(RoutineConditions, AConditionThatThrowsOrStopsItsRoutineEndsOnlyThatRoutine) {
+    for (bool throws : {true, false}) {
+        World world;
+        Runner& runner = world.CreateObject("Runner").AddComponent<Runner>();
+        Runner& other = world.CreateObject("Other").AddComponent<Runner>();
+        LogCapture capture;
+        Log::SetStderrEnabled(false);
+        int checks = 0;
+        runner.StartRoutine(WaitOnFailingCondition(runner, checks, throws));
+        other.StartRoutine(Counting(other));
+        world.StepFrames(3);
+        Log::SetStderrEnabled(true);
+        EXPECT_EQ(checks, 2) << "throws " << throws;
+        EXPECT_TRUE(runner.notes.empty()) << "throws " << throws;
+        EXPECT_EQ(other.notes.size(), 3u) << "the frame goes on";
+        EXPECT_EQ(capture.CountContaining("condition failed", LogType::Exception), throws ? 1 : 0);
+        EXPECT_EQ(world.routines().activeCount(), 1u);
+    }
+}
 
 TEST_F(RoutineWorld, TimeScaleZeroHoldsGameWaitsButNotRealWaits) {
     world.time().SetTimeScale(0);

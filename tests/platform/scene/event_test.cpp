@@ -91,3 +91,42 @@ TEST(Events, AComponentsFirstSubscriptionsInARunningLevelTouchNoHeap) {
     EXPECT_EQ(total, 10 * int(Event<int>::kHandlersReserved));
     EXPECT_EQ(event.Count(), Event<int>::kHandlersReserved - 1);
 }
+
+TEST(Events, ClearInsideARaiseReleasesEveryHandlerAtOnceAndTheRunningOneWhenItReturns) {
+    Event<> event;
+    auto token = std::make_shared<int>(0);  // every handler's capture holds a share of it
+    std::vector<std::string> calls;
+    long sharesRightAfterClear = -1;
+    event.AddForever([&, token] {
+        calls.push_back("clearer");
+        event.AddForever([token] {});  // waits for the next raise, and is cleared with the rest
+        event.Clear();
+        sharesRightAfterClear = token.use_count();
+    });
+    event.AddForever([&calls, token] { calls.push_back("behind"); });
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"clearer"}));
+    EXPECT_EQ(sharesRightAfterClear, 2) << "only this test and the running clearer hold it";
+    EXPECT_EQ(token.use_count(), 1) << "the clearer goes once it returns";
+    EXPECT_TRUE(event.Empty());
+
+    event.AddForever([&calls] { calls.push_back("next level"); });
+    event.Raise();
+    EXPECT_EQ(calls.back(), "next level");
+}
+
+TEST(Events, AHandlerAddedAndClearedEveryLevelNeitherPilesUpNorTouchesTheHeap) {
+    Event<> slot;  // a long-lived continuation slot, filled once per level and emptied after it fires
+    auto token = std::make_shared<int>(0);
+    auto level = [&] {
+        slot.AddForever([token] {});
+        slot.Raise();
+        slot.Clear();
+    };
+    level();
+    const long heapCalls = engine::testing::HeapCallsDuring([&] {
+        for (int i = 0; i < 20; ++i) level();
+    });
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_EQ(heapCalls, 0);
+}

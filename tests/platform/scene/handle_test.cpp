@@ -21,6 +21,19 @@ public:
     void Awake() override { ++awakeCount; }
 };
 
+/// Copies its reference one by one into a list that grows, so handles are
+/// copied, then moved, while the template is being copied.
+class Gatherer : public Component {
+    ENGINE_COMPONENT(Gatherer)
+public:
+    Handle<Link> later;  ///< a component copied after this one
+    std::vector<Handle<Link>> gathered;
+    Gatherer() = default;
+    Gatherer(const Gatherer& other) : Component(other), later(other.later) {
+        for (int i = 0; i < 9; ++i) gathered.push_back(other.later);
+    }
+};
+
 }  // namespace
 
 TEST(Handles, ReadAbsentAfterDestructionEvenWhenTheSlotIsReused) {
@@ -85,6 +98,30 @@ TEST(Instantiate, CopyRepointsInternalReferencesAndKeepsExternalOnes) {
     // Fields are copied as they stand; the copy is then woken once of its own.
     EXPECT_EQ(copyLink->awakeCount, rootLink.awakeCount + 1);
     EXPECT_EQ(rootLink.inside.Get(), &head.transform());  // the original is untouched
+}
+
+TEST(Instantiate, HandlesMadeAndMovedInsideACopyConstructorPointAtTheCopy) {
+    World world;
+    GameObject& root = world.CreateObject("Root");
+    Gatherer& gatherer = root.AddComponent<Gatherer>();
+    GameObject& child = world.CreateObject("Child", &root.transform());
+    gatherer.later = child.AddComponent<Link>();
+
+    GameObject& copy = world.Instantiate(root);
+    const Link* copiedLink = copy.transform().GetChild(0).gameObject().GetComponent<Link>();
+    const Gatherer* copied = copy.GetComponent<Gatherer>();
+    ASSERT_NE(copiedLink, nullptr);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->later.Get(), copiedLink);
+    ASSERT_EQ(copied->gathered.size(), 9u);
+    for (const Handle<Link>& handle : copied->gathered) EXPECT_EQ(handle.Get(), copiedLink);
+
+    // Outside a template copy a handle keeps its target.
+    Handle<Link> plain = copied->later;
+    std::vector<Handle<Link>> moved(3, gatherer.later);
+    moved.push_back(gatherer.later);
+    EXPECT_EQ(plain.Get(), copiedLink);
+    for (const Handle<Link>& handle : moved) EXPECT_EQ(handle.Get(), gatherer.later.Get());
 }
 
 TEST(Instantiate, CopyOfAnInactiveTemplateStaysInactive) {
