@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "platform/content/strict_json.h"
 #include "platform/log/log.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ struct ObjectPlan {
     glm::vec3 scale{1};
     std::vector<ComponentPlan> components;
     std::vector<std::unique_ptr<ObjectPlan>> children;
+    int depth = 1;                 // 1 for a root
     GameObject* object = nullptr;  // once built
 
     ObjectPlan* FindByPath(std::string_view path) {
@@ -75,14 +77,6 @@ constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    
                                             "position", "rotation", "scale",    "components",
                                             "children", "template", "overrides"};
 
-std::string ParseMessage(const std::exception& error) {
-    std::string what = error.what();
-    // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." reads better without the tag.
-    const std::size_t tag = what.find("] ");
-    if (what.starts_with("[json.exception.") && tag != std::string::npos) what = what.substr(tag + 2);
-    return "not valid JSON: " + what;
-}
-
 }  // namespace
 
 /// One build of a file: plans its objects, builds them, then binds references and runs checks.
@@ -90,6 +84,7 @@ class ContentBuild final : public CheckReport {
 public:
     ContentBuild(Content& content, ContentErrors& errors)
         : content_(content),
+          limits_(content.limits_),
           errors_(errors),
           context_(content.registry_, errors, content, ""),
           firstError_(errors.size()) {
@@ -98,11 +93,32 @@ public:
 
     bool ok() const { return errors_.size() == firstError_; }
 
-    /// Plans an object from `written`, expanding a template it names.
-    std::unique_ptr<ObjectPlan> Plan(const json& written, const Origin& origin, const std::string& pointer) {
+    /// Plans an object `depth` levels down from `written`, expanding a template it names;
+    /// null (with an error) when it lies too deep or the build has grown too large.
+    std::unique_ptr<ObjectPlan> Plan(const json& written, const Origin& origin, const std::string& pointer,
+                                     int depth) {
+        if (depth > limits_.maxDepth) {
+            Error(origin, pointer, fmt::format("objects nested deeper than {}", limits_.maxDepth));
+            return nullptr;
+        }
+        if (overgrown_) return nullptr;
         auto plan = std::make_unique<ObjectPlan>();
+        plan->depth = depth;
         Fill(*plan, written, origin, pointer);
         return plan;
+    }
+
+    /// Counts `bytes` more of content text expanded into this build; false (with an error, once)
+    /// past the limit, after which nothing more is planned.
+    bool Expand(std::size_t bytes, const Origin& origin, const std::string& pointer) {
+        expandedBytes_ += bytes;
+        if (expandedBytes_ <= limits_.maxExpandedBytes) return true;
+        if (!overgrown_)
+            Error(origin, pointer,
+                  fmt::format("expands to more than {} bytes of content through its templates",
+                              limits_.maxExpandedBytes));
+        overgrown_ = true;
+        return false;
     }
 
     /// Builds `plan` and its children under `parent`, or at a root of `scene`.
@@ -183,17 +199,14 @@ private:
 
     void ExpandTemplate(ObjectPlan& plan, const std::string& name, const Origin& origin,
                         const std::string& pointer) {
-        if (content_.templatesBuilding_.contains(name)) {
-            Error(origin, pointer, fmt::format("template '{}' contains itself", name));
-            return;
+        if (!content_.EnterTemplate(name, origin.file, pointer, errors_)) return;
+        const Content::TemplateDocument* found = content_.FindTemplateDocument(name, origin.file, pointer, errors_);
+        if (found && Expand(found->bytes, origin, pointer)) {
+            // The template's own paths start at this copy's root.
+            const Origin& inner = NewOrigin(content_.files_.DisplayName("templates/" + name + ".json"), &plan);
+            Fill(plan, found->document, inner, "");
         }
-        const json* document = content_.TemplateDocument(name, origin.file, pointer, errors_);
-        if (!document) return;
-        content_.templatesBuilding_.insert(name);
-        // The template's own paths start at this copy's root.
-        const Origin& inner = NewOrigin(content_.files_.DisplayName("templates/" + name + ".json"), &plan);
-        Fill(plan, *document, inner, "");
-        content_.templatesBuilding_.erase(name);
+        content_.LeaveTemplate();
     }
 
     void Apply(ObjectPlan& plan, const json& written, const Origin& origin, const std::string& pointer,
@@ -229,7 +242,8 @@ private:
                     continue;
                 }
                 for (std::size_t i = 0; i < value.size(); ++i)
-                    plan.children.push_back(Plan(value[i], origin, at + "/" + std::to_string(i)));
+                    if (auto child = Plan(value[i], origin, at + "/" + std::to_string(i), plan.depth + 1))
+                        plan.children.push_back(std::move(child));
             } else if (key == "template") {
                 // expanded by Fill
             } else if (key == "overrides" && isInstance) {
@@ -357,8 +371,11 @@ private:
     }
 
     Content& content_;
+    const ContentLimits& limits_;
     ContentErrors& errors_;
     ReadContext context_;
+    std::size_t expandedBytes_ = 0;
+    bool overgrown_ = false;  // past maxExpandedBytes: planning stops
     std::size_t firstError_;
     std::deque<Origin> origins_;  // plans point at these
     std::vector<PendingReference> references_;
@@ -366,8 +383,8 @@ private:
     const ComponentPlan* checking_ = nullptr;
 };
 
-Content::Content(World& world, const TypeRegistry& registry, const ContentFiles& files)
-    : world_(world), registry_(registry), files_(files) {}
+Content::Content(World& world, const TypeRegistry& registry, const ContentFiles& files, ContentLimits limits)
+    : world_(world), registry_(registry), files_(files), limits_(limits) {}
 
 Content::~Content() = default;
 
@@ -378,12 +395,11 @@ std::optional<json> Content::Parse(std::string_view path, ContentErrors& errors)
         errors.Add(file, "", "missing file");
         return std::nullopt;
     }
-    try {
-        return json::parse(*text);
-    } catch (const json::exception& error) {
-        errors.Add(file, "", ParseMessage(error));
-        return std::nullopt;
-    }
+    if (filesSeen_.insert(file).second) filesRead_.push_back(file);
+    StrictJsonError error;
+    std::optional<json> document = ParseStrictJson(*text, limits_.maxDepth, error);
+    if (!document) errors.Add(file, error.pointer, std::move(error.message));
+    return document;
 }
 
 std::vector<std::string> Content::ReadBuildList(ContentErrors& errors) const {
@@ -399,6 +415,7 @@ std::vector<std::string> Content::ReadBuildList(ContentErrors& errors) const {
         if (key != "scenes" && key != "$schema")
             errors.Add(file, "/" + EscapePointerToken(key), "unknown key");
     const json& scenes = (*document)["scenes"];
+    if (scenes.empty()) errors.Add(file, "/scenes", "expected at least one scene: the game opens the first");
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const std::string at = "/scenes/" + std::to_string(i);
         if (!scenes[i].is_string()) {
@@ -456,41 +473,61 @@ bool Content::BuildScene(std::string_view name, Scene& scene, ContentErrors& err
     std::vector<std::unique_ptr<ObjectPlan>> plans;
     plans.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
-        plans.push_back(build.Plan(objects[i], origin, "/objects/" + std::to_string(i)));
+        if (auto plan = build.Plan(objects[i], origin, "/objects/" + std::to_string(i), 1))
+            plans.push_back(std::move(plan));
     for (auto& plan : plans) build.Build(*plan, scene, nullptr);
     build.Finish(&scene);
     return build.ok();
 }
 
-const json* Content::TemplateDocument(std::string_view name, std::string_view file, std::string_view pointer,
-                                      ContentErrors& errors) {
+const Content::TemplateDocument* Content::FindTemplateDocument(std::string_view name, std::string_view file,
+                                                               std::string_view pointer, ContentErrors& errors) {
     auto found = templateDocuments_.find(name);
     if (found != templateDocuments_.end()) return &found->second;
     const std::string path = "templates/" + std::string(name) + ".json";
-    if (!files_.Read(path)) {
-        errors.Add(file, pointer, fmt::format("missing template '{}' (no file {})", name, path));
+    const std::optional<std::string> text = files_.Read(path);
+    if (!text) {
+        errors.Add(file, pointer, fmt::format("missing template '{}' (no file {})", Excerpt(name), path));
         return nullptr;
     }
     std::optional<json> document = Parse(path, errors);
     if (!document) return nullptr;
-    return &templateDocuments_.emplace(std::string(name), std::move(*document)).first->second;
+    TemplateDocument parsed{std::move(*document), text->size()};
+    return &templateDocuments_.emplace(std::string(name), std::move(parsed)).first->second;
+}
+
+bool Content::EnterTemplate(std::string_view name, std::string_view file, std::string_view pointer,
+                            ContentErrors& errors) {
+    auto loop = std::find(templateChain_.begin(), templateChain_.end(), name);
+    if (loop != templateChain_.end()) {
+        std::string chain;
+        for (auto it = loop; it != templateChain_.end(); ++it) chain += "'" + *it + "' -> ";
+        errors.Add(file, pointer, fmt::format("template '{}' contains itself ({}'{}')", name, chain, name));
+        return false;
+    }
+    if (int(templateChain_.size()) >= limits_.maxDepth) {
+        errors.Add(file, pointer, fmt::format("templates nested deeper than {}", limits_.maxDepth));
+        return false;
+    }
+    templateChain_.emplace_back(name);
+    return true;
 }
 
 GameObject* Content::FindTemplate(std::string_view name, std::string_view file, std::string_view pointer,
                                   ContentErrors& errors) {
     auto found = templates_.find(name);
     if (found != templates_.end() && found->second) return found->second.Get();
-    if (templatesBuilding_.contains(name)) {
-        errors.Add(file, pointer, fmt::format("template '{}' refers to itself while it is being read", name));
-        return nullptr;
-    }
     ContentBuild build(*this, errors);
     const Origin& origin = build.NewOrigin(std::string(file), nullptr);
     std::unique_ptr<ObjectPlan> plan = build.PlanTemplate(std::string(name), origin, std::string(pointer));
     if (!build.ok()) return nullptr;
+    // Its fields may name templates in turn ("template:effects/Blood"): while they are
+    // built this one is on the chain, so a loop through them is found and named.
+    if (!EnterTemplate(name, file, pointer, errors)) return nullptr;
     // Kept in a scene that never activates, so the copy source never wakes.
     build.Build(*plan, world_.sceneManager().templateScene(), nullptr);
     build.Finish(nullptr);
+    LeaveTemplate();
     if (!build.ok()) {
         world_.Destroy(*plan->object);
         return nullptr;
@@ -593,10 +630,14 @@ void Content::ValidateFile(std::string_view path, ContentErrors& errors) {
     }
 }
 
-void Content::ValidateAll(ContentErrors& errors) {
-    ValidateFile("build_list.json", errors);
+void Content::ValidateAll(ContentErrors& errors, const ValidationProgress& progress) {
+    std::vector<std::string> paths = {"build_list.json"};
     for (const char* folder : {"assets", "templates", "scenes"})
-        for (const std::string& path : files_.List(folder)) ValidateFile(path, errors);
+        for (std::string& path : files_.List(folder)) paths.push_back(std::move(path));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        ValidateFile(paths[i], errors);
+        if (progress) progress(i + 1, paths.size(), paths[i]);
+    }
 }
 
 }  // namespace engine

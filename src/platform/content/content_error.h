@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,7 @@ public:
 
 private:
     std::vector<ContentError> errors_;
+    std::unordered_set<std::string> known_;  // ToString() of each, so a repeat is found at once
 };
 
 /// `token` escaped for a JSON pointer ("~" as "~0", "/" as "~1").

@@ -10,9 +10,11 @@
 //   registry.AddEnum<MoveTypeToNextPoint>("MoveTypeToNextPoint", {{"Walk", Walk}, {"Jump", Jump}});
 
 #include <cassert>
+#include <fmt/format.h>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/content/field_bounds.h"
 #include "platform/content/read_context.h"
 #include "platform/scene/component.h"
 
@@ -31,6 +34,9 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* object, const nlohmann::json& value, ReadContext& context)> read;
     nlohmann::json (*schema)(const TypeRegistry& registry) = nullptr;
+    std::optional<FieldBounds> bounds;  ///< numbers only: the range `read` enforces
+    /// The field's schema, its bounds included.
+    nlohmann::json Schema(const TypeRegistry& registry) const;
 };
 
 /// Lets a type's check report bad data after its fields are read and bound.
@@ -87,7 +93,21 @@ public:
                           [member](void* object, const nlohmann::json& value, ReadContext& context) {
                               FieldCodec<M>::Read(value, static_cast<T*>(object)->*member, context);
                           },
-                          &FieldCodec<M>::Schema});
+                          &FieldCodec<M>::Schema, std::nullopt});
+            return *this;
+        }
+        /// A numeric field that only accepts values within `bounds`; the schema states them too.
+        template <class M, class C>
+        Builder& Field(std::string name, M C::*member, FieldBounds bounds) {
+            static_assert(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>, "bounds are for numbers");
+            Field(std::move(name), member);
+            FieldInfo& field = info_.fields.back();
+            field.bounds = bounds;
+            field.read = [member, bounds](void* object, const nlohmann::json& value, ReadContext& context) {
+                M read{};
+                if (!ReadInBounds(value, read, bounds, context)) return;
+                static_cast<T*>(object)->*member = read;
+            };
             return *this;
         }
         /// A field of type `V` written through `set(object, value, context)`, for a
@@ -106,7 +126,7 @@ public:
                               if (context.errors.size() == errorsBefore)
                                   set(*static_cast<T*>(object), std::move(read), context);
                           },
-                          &FieldCodec<V>::Schema});
+                          &FieldCodec<V>::Schema, std::nullopt});
             return *this;
         }
         /// A check of the whole value (duplicate tags, ranges) once its references are bound.
@@ -118,6 +138,16 @@ public:
         }
 
     private:
+        template <class M>
+        static bool ReadInBounds(const nlohmann::json& value, M& out, const FieldBounds& bounds,
+                                 ReadContext& context) {
+            const std::size_t errorsBefore = context.errors.size();
+            FieldCodec<M>::Read(value, out, context);
+            if (context.errors.size() != errorsBefore) return false;
+            if (bounds.Contains(double(out))) return true;
+            context.Error(fmt::format("expected {}, found {}", bounds.Describe(), out));
+            return false;
+        }
         TypeInfo& info_;
     };
 
