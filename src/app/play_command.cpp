@@ -98,7 +98,7 @@ int RunPlay(const PlayOptions& options) {
     settings.frameLimit = options.frames;
     settings.saveFolder = std::filesystem::path(savePath).parent_path().string();
     PlaySession session(*save, settings);
-    if (!session.ok()) return 1;
+    if (!session.ok()) return 2;  // broken content: the errors are logged
 
     const auto started = Clock::now();
     int won = 0, lost = 0, timeouts = 0;

@@ -22,7 +22,8 @@ struct PlayOptions {
 std::string DefaultSavePath();
 
 /// Opens the save, goes through start-up and plays `options.levels` levels.
-/// Returns the exit code: 0 when every level ended in a win or a loss, 1 otherwise.
+/// Returns the exit code: 0 when every level ended in a win or a loss, 1 otherwise,
+/// 2 when the content is broken (nothing is played then).
 int RunPlay(const PlayOptions& options);
 
 }  // namespace app

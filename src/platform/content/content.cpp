@@ -502,6 +502,13 @@ bool Content::EnterTemplate(std::string_view name, std::string_view file, std::s
     if (loop != templateChain_.end()) {
         std::string chain;
         for (auto it = loop; it != templateChain_.end(); ++it) chain += "'" + *it + "' -> ";
+        // A loop through a field ("template:a") closes in a copy of another template
+        // that was expanded into this one and has left the chain: name it from its file.
+        const std::string folder = files_.DisplayName("templates/");
+        if (file.starts_with(folder) && file.ends_with(".json")) {
+            const std::string_view from = file.substr(folder.size(), file.size() - folder.size() - 5);
+            if (from != templateChain_.back()) chain += fmt::format("'{}' -> ", from);
+        }
         errors.Add(file, pointer, fmt::format("template '{}' contains itself ({}'{}')", name, chain, name));
         return false;
     }
