@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "platform/content/object_path_index.h"
 #include "platform/content/strict_json.h"
 #include "platform/log/log.h"
 
@@ -141,6 +142,7 @@ public:
                 context_.scope = value.origin->scope;
                 value.field->read(made.get(), *value.value, context_);
             }
+            std::vector<ValuePlan>().swap(component.values);  // read: only the check needs the plan now
             checks_.push_back({made.get(), &component});
             object.Attach(std::move(made));
         }
@@ -343,12 +345,12 @@ private:
         if (scope) {
             if (reference.path.empty() || reference.path == ".") {
                 target = scope->object;
-            } else if (Transform* found =
-                           scope->object ? scope->object->transform().Find(reference.path) : nullptr) {
+            } else if (const Transform* found =
+                           scope->object ? paths_.FindBelow(scope->object->transform(), reference.path) : nullptr) {
                 target = &found->gameObject();
             }
         } else if (scene) {
-            target = scene->Find(reference.path);
+            target = paths_.FindFromRoots(*scene, reference.path);
         }
         if (!target) {
             errors_.Add(reference.file, reference.pointer,
@@ -379,6 +381,7 @@ private:
     std::size_t firstError_;
     std::deque<Origin> origins_;  // plans point at these
     std::vector<PendingReference> references_;
+    ObjectPathIndex paths_;  // built once every object exists
     std::vector<std::pair<const Component*, const ComponentPlan*>> checks_;
     const ComponentPlan* checking_ = nullptr;
 };
@@ -469,13 +472,16 @@ bool Content::BuildScene(std::string_view name, Scene& scene, ContentErrors& err
         if (key != "objects" && key != "$schema")
             errors.Add(origin.file, "/" + EscapePointerToken(key),
                        fmt::format("unknown key '{}' of a scene", key));
-    const json& objects = (*document)["objects"];
-    std::vector<std::unique_ptr<ObjectPlan>> plans;
+    json& objects = (*document)["objects"];
+    std::vector<std::unique_ptr<ObjectPlan>> plans;  // references and checks point into them
     plans.reserve(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        if (auto plan = build.Plan(objects[i], origin, "/objects/" + std::to_string(i), 1))
+    // Root by root: a root's value plans are dropped once it is built, and the next root's reuse them.
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (auto plan = build.Plan(objects[i], origin, "/objects/" + std::to_string(i), 1)) {
+            build.Build(*plan, scene, nullptr);
             plans.push_back(std::move(plan));
-    for (auto& plan : plans) build.Build(*plan, scene, nullptr);
+        }
+    }
     build.Finish(&scene);
     return build.ok();
 }
