@@ -25,12 +25,13 @@ struct ValuePlan {
     const FieldInfo* field = nullptr;
     const json* value = nullptr;
     const Origin* origin = nullptr;
-    std::string pointer;
+    const std::string* component = nullptr;  // pointer of the component entry that wrote it
+    std::string_view key;                    // its key there, in the parsed document
 };
 
 struct ComponentPlan {
     const TypeInfo* type = nullptr;
-    std::string file;  // where the component was declared, for its check
+    std::string_view file;  // where the component was declared (an origin's), for its check
     std::string pointer;
     bool enabled = true;
     std::vector<ValuePlan> values;  // one per field: an override replaces the template's value
@@ -138,12 +139,15 @@ public:
             made->SetEnabled(component.enabled);
             for (ValuePlan& value : component.values) {
                 context_.file = value.origin->file;
-                context_.pointer = value.pointer;
-                context_.scope = value.origin->scope;
+                context_.pointer.assign(*value.component);
+                AppendPointerToken(context_.pointer, value.key);
+                // Paths start at the copy's root object, built before any of its values are read.
+                context_.scope = value.origin->scope ? value.origin->scope->object : nullptr;
                 value.field->read(made.get(), *value.value, context_);
             }
             std::vector<ValuePlan>().swap(component.values);  // read: only the check needs the plan now
-            checks_.push_back({made.get(), &component});
+            if (component.type->check)
+                checks_.push_back({made.get(), component.type, component.file, std::move(component.pointer)});
             object.Attach(std::move(made));
         }
         for (auto& child : plan.children) Build(*child, scene, &object.transform());
@@ -152,10 +156,9 @@ public:
     /// Binds every queued reference, then runs the types' checks.
     void Finish(Scene* scene) {
         for (PendingReference& reference : references_) Bind(reference, scene);
-        for (auto [component, plan] : checks_) {
-            if (!plan->type->check) continue;
-            checking_ = plan;
-            plan->type->check(component, *this);
+        for (const PendingCheck& check : checks_) {
+            checking_ = &check;
+            check.type->check(check.component, *this);
         }
         checking_ = nullptr;
     }
@@ -175,6 +178,9 @@ public:
         ExpandTemplate(*plan, name, origin, pointer);
         return plan;
     }
+
+    /// A root and everything it copied are built: what only the reading needed goes.
+    void RootBuilt() { entryPointers_.clear(); }
 
     Origin& NewOrigin(std::string file, const ObjectPlan* scope) {
         return origins_.emplace_back(Origin{std::move(file), scope});
@@ -266,10 +272,10 @@ private:
             Error(origin, pointer, "expected an array of components, found " + DescribeJson(list));
             return;
         }
-        std::map<const TypeInfo*, int> seen;  // the n-th of a type overrides the template's n-th
+        std::vector<std::pair<const TypeInfo*, int>> seen;  // the n-th of a type overrides the template's n-th
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& written = list[i];
-            const std::string at = pointer + "/" + std::to_string(i);
+            const std::string& at = entryPointers_.emplace_back(pointer + "/" + std::to_string(i));
             if (!written.is_object() || !written.contains("type") || !written["type"].is_string()) {
                 Error(origin, at,
                       "expected a component {\"type\": NAME, ...}, found " + DescribeJson(written));
@@ -282,7 +288,9 @@ private:
                 continue;
             }
             ComponentPlan* component = nullptr;
-            int wanted = seen[type]++;
+            auto counted = std::find_if(seen.begin(), seen.end(), [&](const auto& entry) { return entry.first == type; });
+            if (counted == seen.end()) counted = seen.insert(seen.end(), {type, 0});
+            int wanted = counted->second++;
             for (ComponentPlan& existing : plan.components)
                 if (existing.type == type && wanted-- == 0) {
                     component = &existing;
@@ -294,21 +302,21 @@ private:
                 component->file = origin.file;
                 component->pointer = at;
             }
-            for (const auto& [key, value] : written.items()) {
+            for (const auto& [key, value] : written.get_ref<const json::object_t&>()) {
                 if (key == "type") continue;
-                const std::string fieldAt = at + "/" + EscapePointerToken(key);
                 if (key == "enabled") {
                     context_.file = origin.file;
-                    context_.pointer = fieldAt;
+                    context_.pointer.assign(at);
+                    AppendPointerToken(context_.pointer, key);
                     FieldCodec<bool>::Read(value, component->enabled, context_);
                     continue;
                 }
                 const FieldInfo* field = type->FindField(key);
                 if (!field) {
-                    Error(origin, fieldAt, fmt::format("unknown field '{}' of {}", key, typeName));
+                    Error(origin, at + "/" + EscapePointerToken(key), fmt::format("unknown field '{}' of {}", key, typeName));
                     continue;
                 }
-                component->Set(ValuePlan{field, &value, &origin, fieldAt});
+                component->Set(ValuePlan{field, &value, &origin, &at, key});
             }
         }
     }
@@ -340,13 +348,11 @@ private:
     }
 
     void Bind(PendingReference& reference, Scene* scene) {
-        const auto* scope = static_cast<const ObjectPlan*>(reference.scope);
         GameObject* target = nullptr;
-        if (scope) {
+        if (GameObject* scope = reference.scope) {
             if (reference.path.empty() || reference.path == ".") {
-                target = scope->object;
-            } else if (const Transform* found =
-                           scope->object ? paths_.FindBelow(scope->object->transform(), reference.path) : nullptr) {
+                target = scope;
+            } else if (const Transform* found = paths_.FindBelow(scope->transform(), reference.path)) {
                 target = &found->gameObject();
             }
         } else if (scene) {
@@ -379,11 +385,19 @@ private:
     std::size_t expandedBytes_ = 0;
     bool overgrown_ = false;  // past maxExpandedBytes: planning stops
     std::size_t firstError_;
-    std::deque<Origin> origins_;  // plans point at these
+    std::deque<Origin> origins_;               // plans point at these
+    std::deque<std::string> entryPointers_;    // pointers of component entries; value plans point at these
     std::vector<PendingReference> references_;
     ObjectPathIndex paths_;  // built once every object exists
-    std::vector<std::pair<const Component*, const ComponentPlan*>> checks_;
-    const ComponentPlan* checking_ = nullptr;
+    /// A built component whose type checks it once every reference is bound.
+    struct PendingCheck {
+        const Component* component = nullptr;
+        const TypeInfo* type = nullptr;
+        std::string_view file;  // an origin's
+        std::string pointer;
+    };
+    std::vector<PendingCheck> checks_;
+    const PendingCheck* checking_ = nullptr;
 };
 
 Content::Content(World& world, const TypeRegistry& registry, const ContentFiles& files, ContentLimits limits)
@@ -391,7 +405,8 @@ Content::Content(World& world, const TypeRegistry& registry, const ContentFiles&
 
 Content::~Content() = default;
 
-std::optional<json> Content::Parse(std::string_view path, ContentErrors& errors) const {
+std::optional<json> Content::Parse(std::string_view path, ContentErrors& errors,
+                                   const StreamedArray* streamed) const {
     const std::string file = files_.DisplayName(path);
     std::optional<std::string> text = files_.Read(path);
     if (!text) {
@@ -400,7 +415,7 @@ std::optional<json> Content::Parse(std::string_view path, ContentErrors& errors)
     }
     if (filesSeen_.insert(file).second) filesRead_.push_back(file);
     StrictJsonError error;
-    std::optional<json> document = ParseStrictJson(*text, limits_.maxDepth, error);
+    std::optional<json> document = ParseStrictJson(*text, limits_.maxDepth, error, streamed);
     if (!document) errors.Add(file, error.pointer, std::move(error.message));
     return document;
 }
@@ -461,9 +476,16 @@ SceneBuilder Content::BuilderFor(std::string name) {
 bool Content::BuildScene(std::string_view name, Scene& scene, ContentErrors& errors) {
     const std::string path = "scenes/" + std::string(name) + ".json";
     ContentBuild build(*this, errors);
-    std::optional<json> document = Parse(path, errors);
-    if (!document) return false;
     const Origin& origin = build.NewOrigin(files_.DisplayName(path), nullptr);
+    // Each root is planned and built as soon as it has been read; then its parsed
+    // text and its plan go: a large scene never sits whole in memory twice over.
+    const StreamedArray roots{"objects", [&](std::size_t i, json& object) {
+                                  if (auto plan = build.Plan(object, origin, "/objects/" + std::to_string(i), 1))
+                                      build.Build(*plan, scene, nullptr);
+                                  build.RootBuilt();
+                              }};
+    std::optional<json> document = Parse(path, errors, &roots);
+    if (!document) return false;
     if (!document->is_object() || !document->contains("objects") || !(*document)["objects"].is_array()) {
         errors.Add(origin.file, "", "expected a scene {\"objects\": [OBJECT, ...]}");
         return false;
@@ -472,16 +494,6 @@ bool Content::BuildScene(std::string_view name, Scene& scene, ContentErrors& err
         if (key != "objects" && key != "$schema")
             errors.Add(origin.file, "/" + EscapePointerToken(key),
                        fmt::format("unknown key '{}' of a scene", key));
-    json& objects = (*document)["objects"];
-    std::vector<std::unique_ptr<ObjectPlan>> plans;  // references and checks point into them
-    plans.reserve(objects.size());
-    // Root by root: a root's value plans are dropped once it is built, and the next root's reuse them.
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (auto plan = build.Plan(objects[i], origin, "/objects/" + std::to_string(i), 1)) {
-            build.Build(*plan, scene, nullptr);
-            plans.push_back(std::move(plan));
-        }
-    }
     build.Finish(&scene);
     return build.ok();
 }

@@ -33,6 +33,7 @@
 
 #include "platform/content/content_error.h"
 #include "platform/content/content_files.h"
+#include "platform/content/strict_json.h"
 #include "platform/content/type_registry.h"
 #include "platform/scene/world.h"
 
@@ -99,8 +100,10 @@ public:
     const ContentLimits& limits() const { return limits_; }
     const ContentFiles& files() const { return files_; }
 
-    /// The parsed text of `path`, or none with an error ("missing", or where the JSON is broken).
-    std::optional<nlohmann::json> Parse(std::string_view path, ContentErrors& errors) const;
+    /// The parsed text of `path`, or none with an error ("missing", or where the JSON is broken);
+    /// with `streamed`, the elements of that array are handed over as they are read.
+    std::optional<nlohmann::json> Parse(std::string_view path, ContentErrors& errors,
+                                        const StreamedArray* streamed = nullptr) const;
 
 private:
     friend class ContentBuild;

@@ -45,4 +45,12 @@ std::string EscapePointerToken(std::string_view token) {
     return escaped;
 }
 
+void AppendPointerToken(std::string& pointer, std::string_view token) {
+    pointer += '/';
+    if (token.find_first_of("~/") == std::string_view::npos)
+        pointer += token;
+    else
+        pointer += EscapePointerToken(token);
+}
+
 }  // namespace engine

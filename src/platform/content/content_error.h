@@ -40,5 +40,7 @@ private:
 
 /// `token` escaped for a JSON pointer ("~" as "~0", "/" as "~1").
 std::string EscapePointerToken(std::string_view token);
+/// Appends "/" and `token`, escaped, to `pointer`.
+void AppendPointerToken(std::string& pointer, std::string_view token);
 
 }  // namespace engine

@@ -15,7 +15,8 @@ using nlohmann::json;
 /// builder, with a stack of open containers instead of recursion.
 class StrictBuilder {
 public:
-    StrictBuilder(int maxDepth, StrictJsonError& error) : maxDepth_(maxDepth), error_(error) {}
+    StrictBuilder(int maxDepth, StrictJsonError& error, const StreamedArray* streamed)
+        : maxDepth_(maxDepth), error_(error), streamed_(streamed) {}
 
     json TakeDocument() { return std::move(root_); }
 
@@ -61,13 +62,18 @@ private:
         const std::string* key = nullptr;  // the member being read, for objects
     };
 
-    /// Stores `value` where the document expects the next value; null once failed.
+    /// Stores `value` where the document expects the next value.
     json* Put(json value) {
         if (open_.empty()) {
             root_ = std::move(value);
             return &root_;
         }
         json& container = *open_.back().value;
+        if (InStreamedArray() && !value.is_structured()) {
+            // A plain element is handed over at once; a container once it closes.
+            streamed_->take(streamedCount_++, value);
+            return &container;
+        }
         if (container.is_array()) {
             container.get_ref<json::array_t&>().push_back(std::move(value));
             return &container.get_ref<json::array_t&>().back();
@@ -88,7 +94,18 @@ private:
 
     bool Close() {
         open_.pop_back();
+        if (InStreamedArray()) {
+            json& array = *open_.back().value;
+            streamed_->take(streamedCount_++, array.back());
+            array.get_ref<json::array_t&>().pop_back();
+        }
         return true;
+    }
+
+    /// Whether the innermost open container is the streamed array.
+    bool InStreamedArray() const {
+        return streamed_ && open_.size() == 2 && open_[1].value->is_array() && open_[0].key &&
+               *open_[0].key == streamed_->key;
     }
 
     /// The pointer of the value being read inside the first `levels` open containers.
@@ -97,7 +114,9 @@ private:
         for (std::size_t i = 0; i < levels; ++i) {
             const Level& level = open_[i];
             pointer += '/';
-            if (level.value->is_array())
+            if (i == 1 && streamed_ && level.value->is_array() && open_[0].key && *open_[0].key == streamed_->key)
+                pointer += std::to_string(streamedCount_);  // the element being read
+            else if (level.value->is_array())
                 pointer += std::to_string(level.value->size() - 1);
             else if (level.key)
                 pointer += EscapePointerToken(*level.key);
@@ -115,12 +134,15 @@ private:
     json root_;
     std::vector<Level> open_;
     json* next_ = nullptr;  // the member slot a key opened
+    const StreamedArray* streamed_;
+    std::size_t streamedCount_ = 0;  // elements of the streamed array handed over so far
 };
 
 }  // namespace
 
-std::optional<json> ParseStrictJson(std::string_view text, int maxDepth, StrictJsonError& error) {
-    StrictBuilder builder(maxDepth, error);
+std::optional<json> ParseStrictJson(std::string_view text, int maxDepth, StrictJsonError& error,
+                                    const StreamedArray* streamed) {
+    StrictBuilder builder(maxDepth, error, streamed);
     if (!json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
     return builder.TakeDocument();
 }
