@@ -1,6 +1,10 @@
 // Loading a scene of 2,000 objects with 6,000 components (fields, vectors,
-// references) against parsing the same JSON text alone.
+// references) against parsing the same JSON text alone; and validating scenes
+// of 2,000 and 500,000 such objects, whose cost per object must stay level
+// (validation is linear in the size of the file).
 
+#include <fmt/format.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "common/figures.h"
@@ -34,29 +38,29 @@ public:
 };
 
 constexpr int kObjects = 2000;  // 200 groups of one parent and nine children
+constexpr int kManyObjects = 500000;
 
-std::string SceneText() {
-    nlohmann::json objects = nlohmann::json::array();
-    for (int group = 0; group < kObjects / 10; ++group) {
-        nlohmann::json children = nlohmann::json::array();
+/// The scene's text, written straight out: half a million objects are generated in well under a second.
+std::string SceneText(int objectCount = kObjects) {
+    std::string text = R"({"objects": [)";
+    for (int group = 0; group < objectCount / 10; ++group) {
+        if (group > 0) text += ',';
+        fmt::format_to(std::back_inserter(text),
+                       R"({{"name": "Group{}", "components": [{{"type": "Mover"}}, {{"type": "Striker", "damage": 2}}, )"
+                       R"({{"type": "Marker"}}], "children": [)",
+                       group);
         for (int i = 0; i < 9; ++i) {
-            children.push_back({{"name", "Child" + std::to_string(i)},
-                                {"position", {i, 0, group}},
-                                {"components",
-                                 {{{"type", "Mover"},
-                                   {"movementSpeed", 6},
-                                   {"offset", {1, 2, 3}},
-                                   {"target", "Group" + std::to_string(group)}},
-                                  {{"type", "Striker"}, {"attackPeriod", 0.5}, {"delays", {0.1, 0.2}}},
-                                  {{"type", "Marker"}, {"label", "enemy"}}}}});
+            if (i > 0) text += ',';
+            fmt::format_to(std::back_inserter(text),
+                           R"({{"name": "Child{0}", "position": [{0}, 0, {1}], "components": [)"
+                           R"({{"type": "Mover", "movementSpeed": 6, "offset": [1, 2, 3], "target": "Group{1}"}}, )"
+                           R"({{"type": "Striker", "attackPeriod": 0.5, "delays": [0.1, 0.2]}}, )"
+                           R"({{"type": "Marker", "label": "enemy"}}]}})",
+                           i, group);
         }
-        objects.push_back(
-            {{"name", "Group" + std::to_string(group)},
-             {"components",
-              {{{"type", "Mover"}}, {{"type", "Striker"}, {"damage", 2}}, {{"type", "Marker"}}}},
-             {"children", children}});
+        text += "]}";
     }
-    return nlohmann::json{{"objects", objects}}.dump();
+    return text + "]}";
 }
 
 const std::string& Text() {
@@ -72,8 +76,7 @@ void ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
 
-void LoadAndInstantiate(benchmark::State& state) {
-    TypeRegistry registry;
+void RegisterBenchTypes(TypeRegistry& registry) {
     registry.AddComponent<Mover>("Mover")
         .Field("movementSpeed", &Mover::movementSpeed)
         .Field("offset", &Mover::offset)
@@ -83,6 +86,11 @@ void LoadAndInstantiate(benchmark::State& state) {
         .Field("damage", &Striker::damage)
         .Field("delays", &Striker::delays);
     registry.AddComponent<Marker>("Marker").Field("label", &Marker::label).Field("visible", &Marker::visible);
+}
+
+void LoadAndInstantiate(benchmark::State& state) {
+    TypeRegistry registry;
+    RegisterBenchTypes(registry);
     MemoryContentFiles files;
     files.Set("scenes/Big.json", Text());
     files.Set("build_list.json", R"({"scenes": ["Big"]})");
@@ -96,11 +104,34 @@ void LoadAndInstantiate(benchmark::State& state) {
 }
 BENCHMARK(LoadAndInstantiate)->Unit(benchmark::kMillisecond);
 
+/// Reads, checks and builds (then discards) a scene of `state.range(0)` objects, as `validate` does.
+void Validate(benchmark::State& state) {
+    const int objectCount = int(state.range(0));
+    TypeRegistry registry;
+    RegisterBenchTypes(registry);
+    MemoryContentFiles files;
+    files.Set("scenes/Big.json", objectCount == kObjects ? Text() : SceneText(objectCount));
+    for (auto _ : state) {
+        World world;
+        Content content(world, registry, files);
+        ContentErrors errors;
+        content.ValidateFile("scenes/Big.json", errors);
+        if (!errors.empty()) state.SkipWithError("the scene has errors");
+    }
+    state.counters["objects"] = objectCount;
+}
+BENCHMARK(Validate)->Arg(kObjects)->Arg(kManyObjects)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::Results results = bench::RunBenchmarks(argc, argv);
     bench::PrintFigure("scene load vs JSON parse", results.Ratio("LoadAndInstantiate", "ParseOnly"),
                        bench::Goal::AtMost, 10);
+    const double perObjectSmall = results.NanosPerIteration(fmt::format("Validate/{}", kObjects)) / kObjects;
+    const double perObjectLarge =
+        results.NanosPerIteration(fmt::format("Validate/{}", kManyObjects)) / kManyObjects;
+    bench::PrintFigure("content_500k_per_object_vs_2k", perObjectSmall > 0 ? perObjectLarge / perObjectSmall : 0,
+                       bench::Goal::AtMost, 1.5);
     return 0;
 }

@@ -42,6 +42,15 @@ PlaySession::PlaySession(engine::PreferenceStore& save, const SessionSettings& s
     InstallEngineSystems(*world_, save, setup);
     content_ = std::make_unique<engine::Content>(*world_, registry_, *files_);
     if (settings.withAutoplay) player_ = std::make_unique<AutoplayPlayer>(*world_, settings_.autoplay);
+    // Every file is checked before the first frame: broken content stops the run here.
+    engine::ContentErrors errors;
+    content_->ValidateAll(errors);
+    if (!errors.empty()) {
+        errors.LogAll();
+        engine::Log::Error(fmt::format("play: {} error{} in the content under {}", errors.size(),
+                                       errors.size() == 1 ? "" : "s", files_->root().string()));
+        return;
+    }
     engine::SceneManager& scenes = world_->sceneManager();
     if (!content_->AddBuildList() || scenes.sceneCountInBuildSettings() == 0) {
         engine::Log::Error(fmt::format("play: no build list in {}", files_->root().string()));

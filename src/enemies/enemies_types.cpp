@@ -20,19 +20,14 @@ void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
         .Field("damaged", &EmodjiHandler::damaged)
         .Field("defeated", &EmodjiHandler::defeated);
     registry.AddComponent<EnemyHealth>("EnemyHealth")
-        .Field("maxHealth", &EnemyHealth::maxHealth)
-        .Check([](const EnemyHealth& health, engine::CheckReport& report) {
-            // An enemy born with no health would be defeated by nothing and never counted.
-            if (!(health.maxHealth > 0))
-                report.Error("maxHealth",
-                             fmt::format("expected positive hit points, found {}", health.maxHealth));
-        });
+        // An enemy born with no health would be defeated by nothing and never counted.
+        .Field("maxHealth", &EnemyHealth::maxHealth, engine::Above(0));
     registry.AddComponent<StrikingEnemy>("StrikingEnemy")
-        .Field("rewardForKill", &StrikingEnemy::rewardForKill)
+        .Field("rewardForKill", &StrikingEnemy::rewardForKill, engine::AtLeast(0))  // coins
         .Field("emodjiHandler", &StrikingEnemy::emodjiHandler)
         .Field("enemyHealth", &StrikingEnemy::enemyHealth)
-        .Field("attackPeriod", &StrikingEnemy::attackPeriod)
-        .Field("movementSpeed", &StrikingEnemy::movementSpeed)
+        .Field("attackPeriod", &StrikingEnemy::attackPeriod, engine::Above(0))    // seconds
+        .Field("movementSpeed", &StrikingEnemy::movementSpeed, engine::AtLeast(0))  // units per second
         .Field("animator", &StrikingEnemy::animator)
         .Field("lookAtTarget", &StrikingEnemy::lookAtTarget)
         .Field("ragdoll", &StrikingEnemy::ragdoll)
@@ -40,18 +35,7 @@ void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
         .Field("downGroundRayLength", &StrikingEnemy::downGroundRayLength)
         .Field("isMovementBlocked", &StrikingEnemy::isMovementBlocked)
         .Field("isAttackBlocked", &StrikingEnemy::isAttackBlocked)
-        .Field("movementTypeValue", &StrikingEnemy::movementTypeValue)
-        .Check([](const StrikingEnemy& enemy, engine::CheckReport& report) {
-            if (!(enemy.attackPeriod > 0))
-                report.Error("attackPeriod",
-                             fmt::format("expected positive seconds, found {}", enemy.attackPeriod));
-            if (!(enemy.movementSpeed >= 0))
-                report.Error("movementSpeed", fmt::format("expected units per second of 0 or more, found {}",
-                                                          enemy.movementSpeed));
-            if (enemy.rewardForKill < 0)
-                report.Error("rewardForKill",
-                             fmt::format("expected coins of 0 or more, found {}", enemy.rewardForKill));
-        });
+        .Field("movementTypeValue", &StrikingEnemy::movementTypeValue);
     registry.AddComponent<Ragdoll>("Ragdoll")
         .Field("animatorParent", &Ragdoll::animatorParent)
         .Field("animator", &Ragdoll::animator)
@@ -72,18 +56,10 @@ void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
         .Field("sliceIndicatorMaterial", &SliceableRagdoll::sliceIndicatorMaterial);
     registry.AddComponent<SliceableRagdollParent>("SliceableRagdollParent")
         .Field("multipleSlices", &SliceableRagdollParent::multipleSlices)
-        .Field("delayBeforeSlice", &SliceableRagdollParent::delayBeforeSlice)
+        .Field("delayBeforeSlice", &SliceableRagdollParent::delayBeforeSlice, engine::AtLeast(0))
         .Field("animator", &SliceableRagdollParent::animator)
         .Field("firstSliceableRagdoll", &SliceableRagdollParent::firstSliceableRagdoll)
-        .Field("maxSlicesCount", &SliceableRagdollParent::maxSlicesCount)
-        .Check([](const SliceableRagdollParent& parent, engine::CheckReport& report) {
-            if (!(parent.delayBeforeSlice >= 0))
-                report.Error("delayBeforeSlice",
-                             fmt::format("expected seconds of 0 or more, found {}", parent.delayBeforeSlice));
-            if (parent.maxSlicesCount < 1)
-                report.Error("maxSlicesCount",
-                             fmt::format("expected at least 1, found {}", parent.maxSlicesCount));
-        });
+        .Field("maxSlicesCount", &SliceableRagdollParent::maxSlicesCount, engine::AtLeast(1));
 }
 
 }  // namespace game

@@ -47,12 +47,12 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
     registry.AddComponent<Player>("Player")
         .Field("rageMode", &Player::rageMode)
         .Field("hands", &Player::hands)
-        .Field("movementSpeed", &Player::movementSpeed)
+        .Field("movementSpeed", &Player::movementSpeed, engine::Above(0))
         .Field("moveToEnemy", &Player::moveToEnemy)
         .Field("moveToEnemyInRageOnly", &Player::moveToEnemyInRageOnly)
-        .Field("moveToShootingEnemyDelay", &Player::moveToShootingEnemyDelay)
+        .Field("moveToShootingEnemyDelay", &Player::moveToShootingEnemyDelay, engine::AtLeast(0))
         .Field("slowMoInJump", &Player::slowMoInJump)
-        .Field("slowMoInJumpDuration", &Player::slowMoInJumpDuration)
+        .Field("slowMoInJumpDuration", &Player::slowMoInJumpDuration, engine::AtLeast(0))
         .Field("cameraFollowEnemy", &Player::cameraFollowEnemy)
         .Field("followHeightOffset", &Player::followHeightOffset)
         .Field("camera", &Player::camera)
@@ -61,21 +61,13 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("controlPoints", &Player::controlPoints)
         .Field("isNearestChooseSpecial", &Player::isNearestChooseSpecial)
         .Field("specialEnemy", &Player::specialEnemy)
-        .Field("lookAtEnemyPeriod", &Player::lookAtEnemyPeriod)
+        .Field("lookAtEnemyPeriod", &Player::lookAtEnemyPeriod, engine::AtLeast(0))
         .Check([](const Player& player, engine::CheckReport& report) {
-            if (!(player.movementSpeed > 0))
-                report.Error("movementSpeed", fmt::format("expected positive units per second, found {}",
-                                                          player.movementSpeed));
             if (player.controlPoints.empty())
                 report.Error("controlPoints", "expected a route of one waypoint or more");
             for (std::size_t i = 0; i < player.controlPoints.size(); ++i)
                 if (!player.controlPoints[i])
                     report.Error(fmt::format("controlPoints/{}", i), "expected a waypoint");
-            for (auto [field, seconds] : {std::pair{"slowMoInJumpDuration", player.slowMoInJumpDuration},
-                                          {"moveToShootingEnemyDelay", player.moveToShootingEnemyDelay},
-                                          {"lookAtEnemyPeriod", player.lookAtEnemyPeriod}})
-                if (!(seconds >= 0))
-                    report.Error(field, fmt::format("expected seconds of 0 or more, found {}", seconds));
             // The warp effect is hidden after each move: on the player's own object it would hide the player.
             if (player.warpEffect && &player.warpEffect->gameObject() == &player.gameObject())
                 report.Error("warpEffect", "expected an effect on an object of its own");

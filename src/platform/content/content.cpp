@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "platform/content/object_path_index.h"
+#include "platform/content/strict_json.h"
 #include "platform/log/log.h"
 
 namespace engine {
@@ -23,12 +25,13 @@ struct ValuePlan {
     const FieldInfo* field = nullptr;
     const json* value = nullptr;
     const Origin* origin = nullptr;
-    std::string pointer;
+    const std::string* component = nullptr;  // pointer of the component entry that wrote it
+    std::string_view key;                    // its key there, in the parsed document
 };
 
 struct ComponentPlan {
     const TypeInfo* type = nullptr;
-    std::string file;  // where the component was declared, for its check
+    std::string_view file;  // where the component was declared (an origin's), for its check
     std::string pointer;
     bool enabled = true;
     std::vector<ValuePlan> values;  // one per field: an override replaces the template's value
@@ -54,6 +57,7 @@ struct ObjectPlan {
     glm::vec3 scale{1};
     std::vector<ComponentPlan> components;
     std::vector<std::unique_ptr<ObjectPlan>> children;
+    int depth = 1;                 // 1 for a root
     GameObject* object = nullptr;  // once built
 
     ObjectPlan* FindByPath(std::string_view path) {
@@ -75,14 +79,6 @@ constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    
                                             "position", "rotation", "scale",    "components",
                                             "children", "template", "overrides"};
 
-std::string ParseMessage(const std::exception& error) {
-    std::string what = error.what();
-    // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." reads better without the tag.
-    const std::size_t tag = what.find("] ");
-    if (what.starts_with("[json.exception.") && tag != std::string::npos) what = what.substr(tag + 2);
-    return "not valid JSON: " + what;
-}
-
 }  // namespace
 
 /// One build of a file: plans its objects, builds them, then binds references and runs checks.
@@ -90,6 +86,7 @@ class ContentBuild final : public CheckReport {
 public:
     ContentBuild(Content& content, ContentErrors& errors)
         : content_(content),
+          limits_(content.limits_),
           errors_(errors),
           context_(content.registry_, errors, content, ""),
           firstError_(errors.size()) {
@@ -98,11 +95,32 @@ public:
 
     bool ok() const { return errors_.size() == firstError_; }
 
-    /// Plans an object from `written`, expanding a template it names.
-    std::unique_ptr<ObjectPlan> Plan(const json& written, const Origin& origin, const std::string& pointer) {
+    /// Plans an object `depth` levels down from `written`, expanding a template it names;
+    /// null (with an error) when it lies too deep or the build has grown too large.
+    std::unique_ptr<ObjectPlan> Plan(const json& written, const Origin& origin, const std::string& pointer,
+                                     int depth) {
+        if (depth > limits_.maxDepth) {
+            Error(origin, pointer, fmt::format("objects nested deeper than {}", limits_.maxDepth));
+            return nullptr;
+        }
+        if (overgrown_) return nullptr;
         auto plan = std::make_unique<ObjectPlan>();
+        plan->depth = depth;
         Fill(*plan, written, origin, pointer);
         return plan;
+    }
+
+    /// Counts `bytes` more of content text expanded into this build; false (with an error, once)
+    /// past the limit, after which nothing more is planned.
+    bool Expand(std::size_t bytes, const Origin& origin, const std::string& pointer) {
+        expandedBytes_ += bytes;
+        if (expandedBytes_ <= limits_.maxExpandedBytes) return true;
+        if (!overgrown_)
+            Error(origin, pointer,
+                  fmt::format("expands to more than {} bytes of content through its templates",
+                              limits_.maxExpandedBytes));
+        overgrown_ = true;
+        return false;
     }
 
     /// Builds `plan` and its children under `parent`, or at a root of `scene`.
@@ -121,11 +139,15 @@ public:
             made->SetEnabled(component.enabled);
             for (ValuePlan& value : component.values) {
                 context_.file = value.origin->file;
-                context_.pointer = value.pointer;
-                context_.scope = value.origin->scope;
+                context_.pointer.assign(*value.component);
+                AppendPointerToken(context_.pointer, value.key);
+                // Paths start at the copy's root object, built before any of its values are read.
+                context_.scope = value.origin->scope ? value.origin->scope->object : nullptr;
                 value.field->read(made.get(), *value.value, context_);
             }
-            checks_.push_back({made.get(), &component});
+            std::vector<ValuePlan>().swap(component.values);  // read: only the check needs the plan now
+            if (component.type->check)
+                checks_.push_back({made.get(), component.type, component.file, std::move(component.pointer)});
             object.Attach(std::move(made));
         }
         for (auto& child : plan.children) Build(*child, scene, &object.transform());
@@ -134,10 +156,9 @@ public:
     /// Binds every queued reference, then runs the types' checks.
     void Finish(Scene* scene) {
         for (PendingReference& reference : references_) Bind(reference, scene);
-        for (auto [component, plan] : checks_) {
-            if (!plan->type->check) continue;
-            checking_ = plan;
-            plan->type->check(component, *this);
+        for (const PendingCheck& check : checks_) {
+            checking_ = &check;
+            check.type->check(check.component, *this);
         }
         checking_ = nullptr;
     }
@@ -157,6 +178,9 @@ public:
         ExpandTemplate(*plan, name, origin, pointer);
         return plan;
     }
+
+    /// A root and everything it copied are built: what only the reading needed goes.
+    void RootBuilt() { entryPointers_.clear(); }
 
     Origin& NewOrigin(std::string file, const ObjectPlan* scope) {
         return origins_.emplace_back(Origin{std::move(file), scope});
@@ -183,17 +207,14 @@ private:
 
     void ExpandTemplate(ObjectPlan& plan, const std::string& name, const Origin& origin,
                         const std::string& pointer) {
-        if (content_.templatesBuilding_.contains(name)) {
-            Error(origin, pointer, fmt::format("template '{}' contains itself", name));
-            return;
+        if (!content_.EnterTemplate(name, origin.file, pointer, errors_)) return;
+        const Content::TemplateDocument* found = content_.FindTemplateDocument(name, origin.file, pointer, errors_);
+        if (found && Expand(found->bytes, origin, pointer)) {
+            // The template's own paths start at this copy's root.
+            const Origin& inner = NewOrigin(content_.files_.DisplayName("templates/" + name + ".json"), &plan);
+            Fill(plan, found->document, inner, "");
         }
-        const json* document = content_.TemplateDocument(name, origin.file, pointer, errors_);
-        if (!document) return;
-        content_.templatesBuilding_.insert(name);
-        // The template's own paths start at this copy's root.
-        const Origin& inner = NewOrigin(content_.files_.DisplayName("templates/" + name + ".json"), &plan);
-        Fill(plan, *document, inner, "");
-        content_.templatesBuilding_.erase(name);
+        content_.LeaveTemplate();
     }
 
     void Apply(ObjectPlan& plan, const json& written, const Origin& origin, const std::string& pointer,
@@ -229,7 +250,8 @@ private:
                     continue;
                 }
                 for (std::size_t i = 0; i < value.size(); ++i)
-                    plan.children.push_back(Plan(value[i], origin, at + "/" + std::to_string(i)));
+                    if (auto child = Plan(value[i], origin, at + "/" + std::to_string(i), plan.depth + 1))
+                        plan.children.push_back(std::move(child));
             } else if (key == "template") {
                 // expanded by Fill
             } else if (key == "overrides" && isInstance) {
@@ -250,10 +272,10 @@ private:
             Error(origin, pointer, "expected an array of components, found " + DescribeJson(list));
             return;
         }
-        std::map<const TypeInfo*, int> seen;  // the n-th of a type overrides the template's n-th
+        std::vector<std::pair<const TypeInfo*, int>> seen;  // the n-th of a type overrides the template's n-th
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& written = list[i];
-            const std::string at = pointer + "/" + std::to_string(i);
+            const std::string& at = entryPointers_.emplace_back(pointer + "/" + std::to_string(i));
             if (!written.is_object() || !written.contains("type") || !written["type"].is_string()) {
                 Error(origin, at,
                       "expected a component {\"type\": NAME, ...}, found " + DescribeJson(written));
@@ -266,7 +288,9 @@ private:
                 continue;
             }
             ComponentPlan* component = nullptr;
-            int wanted = seen[type]++;
+            auto counted = std::find_if(seen.begin(), seen.end(), [&](const auto& entry) { return entry.first == type; });
+            if (counted == seen.end()) counted = seen.insert(seen.end(), {type, 0});
+            int wanted = counted->second++;
             for (ComponentPlan& existing : plan.components)
                 if (existing.type == type && wanted-- == 0) {
                     component = &existing;
@@ -278,21 +302,21 @@ private:
                 component->file = origin.file;
                 component->pointer = at;
             }
-            for (const auto& [key, value] : written.items()) {
+            for (const auto& [key, value] : written.get_ref<const json::object_t&>()) {
                 if (key == "type") continue;
-                const std::string fieldAt = at + "/" + EscapePointerToken(key);
                 if (key == "enabled") {
                     context_.file = origin.file;
-                    context_.pointer = fieldAt;
+                    context_.pointer.assign(at);
+                    AppendPointerToken(context_.pointer, key);
                     FieldCodec<bool>::Read(value, component->enabled, context_);
                     continue;
                 }
                 const FieldInfo* field = type->FindField(key);
                 if (!field) {
-                    Error(origin, fieldAt, fmt::format("unknown field '{}' of {}", key, typeName));
+                    Error(origin, at + "/" + EscapePointerToken(key), fmt::format("unknown field '{}' of {}", key, typeName));
                     continue;
                 }
-                component->Set(ValuePlan{field, &value, &origin, fieldAt});
+                component->Set(ValuePlan{field, &value, &origin, &at, key});
             }
         }
     }
@@ -324,17 +348,15 @@ private:
     }
 
     void Bind(PendingReference& reference, Scene* scene) {
-        const auto* scope = static_cast<const ObjectPlan*>(reference.scope);
         GameObject* target = nullptr;
-        if (scope) {
+        if (GameObject* scope = reference.scope) {
             if (reference.path.empty() || reference.path == ".") {
-                target = scope->object;
-            } else if (Transform* found =
-                           scope->object ? scope->object->transform().Find(reference.path) : nullptr) {
+                target = scope;
+            } else if (const Transform* found = paths_.FindBelow(scope->transform(), reference.path)) {
                 target = &found->gameObject();
             }
         } else if (scene) {
-            target = scene->Find(reference.path);
+            target = paths_.FindFromRoots(*scene, reference.path);
         }
         if (!target) {
             errors_.Add(reference.file, reference.pointer,
@@ -357,33 +379,45 @@ private:
     }
 
     Content& content_;
+    const ContentLimits& limits_;
     ContentErrors& errors_;
     ReadContext context_;
+    std::size_t expandedBytes_ = 0;
+    bool overgrown_ = false;  // past maxExpandedBytes: planning stops
     std::size_t firstError_;
-    std::deque<Origin> origins_;  // plans point at these
+    std::deque<Origin> origins_;               // plans point at these
+    std::deque<std::string> entryPointers_;    // pointers of component entries; value plans point at these
     std::vector<PendingReference> references_;
-    std::vector<std::pair<const Component*, const ComponentPlan*>> checks_;
-    const ComponentPlan* checking_ = nullptr;
+    ObjectPathIndex paths_;  // built once every object exists
+    /// A built component whose type checks it once every reference is bound.
+    struct PendingCheck {
+        const Component* component = nullptr;
+        const TypeInfo* type = nullptr;
+        std::string_view file;  // an origin's
+        std::string pointer;
+    };
+    std::vector<PendingCheck> checks_;
+    const PendingCheck* checking_ = nullptr;
 };
 
-Content::Content(World& world, const TypeRegistry& registry, const ContentFiles& files)
-    : world_(world), registry_(registry), files_(files) {}
+Content::Content(World& world, const TypeRegistry& registry, const ContentFiles& files, ContentLimits limits)
+    : world_(world), registry_(registry), files_(files), limits_(limits) {}
 
 Content::~Content() = default;
 
-std::optional<json> Content::Parse(std::string_view path, ContentErrors& errors) const {
+std::optional<json> Content::Parse(std::string_view path, ContentErrors& errors,
+                                   const StreamedArray* streamed) const {
     const std::string file = files_.DisplayName(path);
     std::optional<std::string> text = files_.Read(path);
     if (!text) {
         errors.Add(file, "", "missing file");
         return std::nullopt;
     }
-    try {
-        return json::parse(*text);
-    } catch (const json::exception& error) {
-        errors.Add(file, "", ParseMessage(error));
-        return std::nullopt;
-    }
+    if (filesSeen_.insert(file).second) filesRead_.push_back(file);
+    StrictJsonError error;
+    std::optional<json> document = ParseStrictJson(*text, limits_.maxDepth, error, streamed);
+    if (!document) errors.Add(file, error.pointer, std::move(error.message));
+    return document;
 }
 
 std::vector<std::string> Content::ReadBuildList(ContentErrors& errors) const {
@@ -399,6 +433,7 @@ std::vector<std::string> Content::ReadBuildList(ContentErrors& errors) const {
         if (key != "scenes" && key != "$schema")
             errors.Add(file, "/" + EscapePointerToken(key), "unknown key");
     const json& scenes = (*document)["scenes"];
+    if (scenes.empty()) errors.Add(file, "/scenes", "expected at least one scene: the game opens the first");
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const std::string at = "/scenes/" + std::to_string(i);
         if (!scenes[i].is_string()) {
@@ -441,9 +476,16 @@ SceneBuilder Content::BuilderFor(std::string name) {
 bool Content::BuildScene(std::string_view name, Scene& scene, ContentErrors& errors) {
     const std::string path = "scenes/" + std::string(name) + ".json";
     ContentBuild build(*this, errors);
-    std::optional<json> document = Parse(path, errors);
-    if (!document) return false;
     const Origin& origin = build.NewOrigin(files_.DisplayName(path), nullptr);
+    // Each root is planned and built as soon as it has been read; then its parsed
+    // text and its plan go: a large scene never sits whole in memory twice over.
+    const StreamedArray roots{"objects", [&](std::size_t i, json& object) {
+                                  if (auto plan = build.Plan(object, origin, "/objects/" + std::to_string(i), 1))
+                                      build.Build(*plan, scene, nullptr);
+                                  build.RootBuilt();
+                              }};
+    std::optional<json> document = Parse(path, errors, &roots);
+    if (!document) return false;
     if (!document->is_object() || !document->contains("objects") || !(*document)["objects"].is_array()) {
         errors.Add(origin.file, "", "expected a scene {\"objects\": [OBJECT, ...]}");
         return false;
@@ -452,45 +494,65 @@ bool Content::BuildScene(std::string_view name, Scene& scene, ContentErrors& err
         if (key != "objects" && key != "$schema")
             errors.Add(origin.file, "/" + EscapePointerToken(key),
                        fmt::format("unknown key '{}' of a scene", key));
-    const json& objects = (*document)["objects"];
-    std::vector<std::unique_ptr<ObjectPlan>> plans;
-    plans.reserve(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        plans.push_back(build.Plan(objects[i], origin, "/objects/" + std::to_string(i)));
-    for (auto& plan : plans) build.Build(*plan, scene, nullptr);
     build.Finish(&scene);
     return build.ok();
 }
 
-const json* Content::TemplateDocument(std::string_view name, std::string_view file, std::string_view pointer,
-                                      ContentErrors& errors) {
+const Content::TemplateDocument* Content::FindTemplateDocument(std::string_view name, std::string_view file,
+                                                               std::string_view pointer, ContentErrors& errors) {
     auto found = templateDocuments_.find(name);
     if (found != templateDocuments_.end()) return &found->second;
     const std::string path = "templates/" + std::string(name) + ".json";
-    if (!files_.Read(path)) {
-        errors.Add(file, pointer, fmt::format("missing template '{}' (no file {})", name, path));
+    const std::optional<std::string> text = files_.Read(path);
+    if (!text) {
+        errors.Add(file, pointer, fmt::format("missing template '{}' (no file {})", Excerpt(name), path));
         return nullptr;
     }
     std::optional<json> document = Parse(path, errors);
     if (!document) return nullptr;
-    return &templateDocuments_.emplace(std::string(name), std::move(*document)).first->second;
+    TemplateDocument parsed{std::move(*document), text->size()};
+    return &templateDocuments_.emplace(std::string(name), std::move(parsed)).first->second;
+}
+
+bool Content::EnterTemplate(std::string_view name, std::string_view file, std::string_view pointer,
+                            ContentErrors& errors) {
+    auto loop = std::find(templateChain_.begin(), templateChain_.end(), name);
+    if (loop != templateChain_.end()) {
+        std::string chain;
+        for (auto it = loop; it != templateChain_.end(); ++it) chain += "'" + *it + "' -> ";
+        // A loop through a field ("template:a") closes in a copy of another template
+        // that was expanded into this one and has left the chain: name it from its file.
+        const std::string folder = files_.DisplayName("templates/");
+        if (file.starts_with(folder) && file.ends_with(".json")) {
+            const std::string_view from = file.substr(folder.size(), file.size() - folder.size() - 5);
+            if (from != templateChain_.back()) chain += fmt::format("'{}' -> ", from);
+        }
+        errors.Add(file, pointer, fmt::format("template '{}' contains itself ({}'{}')", name, chain, name));
+        return false;
+    }
+    if (int(templateChain_.size()) >= limits_.maxDepth) {
+        errors.Add(file, pointer, fmt::format("templates nested deeper than {}", limits_.maxDepth));
+        return false;
+    }
+    templateChain_.emplace_back(name);
+    return true;
 }
 
 GameObject* Content::FindTemplate(std::string_view name, std::string_view file, std::string_view pointer,
                                   ContentErrors& errors) {
     auto found = templates_.find(name);
     if (found != templates_.end() && found->second) return found->second.Get();
-    if (templatesBuilding_.contains(name)) {
-        errors.Add(file, pointer, fmt::format("template '{}' refers to itself while it is being read", name));
-        return nullptr;
-    }
     ContentBuild build(*this, errors);
     const Origin& origin = build.NewOrigin(std::string(file), nullptr);
     std::unique_ptr<ObjectPlan> plan = build.PlanTemplate(std::string(name), origin, std::string(pointer));
     if (!build.ok()) return nullptr;
+    // Its fields may name templates in turn ("template:effects/Blood"): while they are
+    // built this one is on the chain, so a loop through them is found and named.
+    if (!EnterTemplate(name, file, pointer, errors)) return nullptr;
     // Kept in a scene that never activates, so the copy source never wakes.
     build.Build(*plan, world_.sceneManager().templateScene(), nullptr);
     build.Finish(nullptr);
+    LeaveTemplate();
     if (!build.ok()) {
         world_.Destroy(*plan->object);
         return nullptr;
@@ -593,10 +655,14 @@ void Content::ValidateFile(std::string_view path, ContentErrors& errors) {
     }
 }
 
-void Content::ValidateAll(ContentErrors& errors) {
-    ValidateFile("build_list.json", errors);
+void Content::ValidateAll(ContentErrors& errors, const ValidationProgress& progress) {
+    std::vector<std::string> paths = {"build_list.json"};
     for (const char* folder : {"assets", "templates", "scenes"})
-        for (const std::string& path : files_.List(folder)) ValidateFile(path, errors);
+        for (std::string& path : files_.List(folder)) paths.push_back(std::move(path));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        ValidateFile(paths[i], errors);
+        if (progress) progress(i + 1, paths.size(), paths[i]);
+    }
 }
 
 }  // namespace engine

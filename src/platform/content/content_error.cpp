@@ -12,9 +12,9 @@ std::string ContentError::ToString() const {
 
 void ContentErrors::Add(std::string_view file, std::string_view pointer, std::string message) {
     // A template used by many objects reports its faults once.
-    for (const ContentError& known : errors_)
-        if (known.file == file && known.pointer == pointer && known.message == message) return;
-    errors_.push_back(ContentError{std::string(file), std::string(pointer), std::move(message)});
+    ContentError error{std::string(file), std::string(pointer), std::move(message)};
+    if (!known_.insert(error.ToString()).second) return;
+    errors_.push_back(std::move(error));
 }
 
 void ContentErrors::LogAll() const {
@@ -28,7 +28,7 @@ bool ContentErrors::Contains(std::string_view fragment) const {
 }
 
 void ContentErrors::Append(const ContentErrors& other) {
-    errors_.insert(errors_.end(), other.errors_.begin(), other.errors_.end());
+    for (const ContentError& error : other.errors_) Add(error.file, error.pointer, error.message);
 }
 
 std::string EscapePointerToken(std::string_view token) {
@@ -43,6 +43,14 @@ std::string EscapePointerToken(std::string_view token) {
             escaped += c;
     }
     return escaped;
+}
+
+void AppendPointerToken(std::string& pointer, std::string_view token) {
+    pointer += '/';
+    if (token.find_first_of("~/") == std::string_view::npos)
+        pointer += token;
+    else
+        pointer += EscapePointerToken(token);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -34,9 +35,12 @@ public:
 
 private:
     std::vector<ContentError> errors_;
+    std::unordered_set<std::string> known_;  // ToString() of each, so a repeat is found at once
 };
 
 /// `token` escaped for a JSON pointer ("~" as "~0", "/" as "~1").
 std::string EscapePointerToken(std::string_view token);
+/// Appends "/" and `token`, escaped, to `pointer`.
+void AppendPointerToken(std::string& pointer, std::string_view token);
 
 }  // namespace engine

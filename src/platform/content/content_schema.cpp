@@ -38,7 +38,7 @@ json ContentSchema(const TypeRegistry& registry) {
     json assets = json::array();
     for (const auto& type : registry.types()) {
         json properties = json::object();
-        for (const FieldInfo& field : type->fields) properties[field.name] = field.schema(registry);
+        for (const FieldInfo& field : type->fields) properties[field.name] = field.Schema(registry);
         if (type->kind == TypeKind::Component) {
             properties["type"] = {{"const", type->name}};
             properties["enabled"] = {{"type", "boolean"}};

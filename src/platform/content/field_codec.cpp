@@ -1,12 +1,60 @@
 #include "platform/content/field_codec.h"
 
+#include <cmath>
+
+#include "platform/content/strict_json.h"
 #include "platform/scene/transform.h"
 
 namespace engine {
 
+namespace {
+
+/// Appends a compact rendering of `value` to `out`, stopping once `out` holds
+/// `limit` bytes: a quote of a huge or deep value costs no more than a short one.
+void AppendExcerpt(const nlohmann::json& value, std::string& out, std::size_t limit) {
+    if (out.size() >= limit) return;
+    switch (value.type()) {
+        case nlohmann::json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const nlohmann::json& item : value) {
+                if (out.size() >= limit) return;
+                if (!first) out += ',';
+                first = false;
+                AppendExcerpt(item, out, limit);
+            }
+            out += ']';
+            return;
+        }
+        case nlohmann::json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, item] : value.items()) {
+                if (out.size() >= limit) return;
+                if (!first) out += ',';
+                first = false;
+                out += nlohmann::json(Excerpt(key, limit)).dump();
+                out += ':';
+                AppendExcerpt(item, out, limit);
+            }
+            out += '}';
+            return;
+        }
+        case nlohmann::json::value_t::string:
+            out += nlohmann::json(Excerpt(value.get_ref<const std::string&>(), limit)).dump();
+            return;
+        default:
+            out += value.dump();
+    }
+}
+
+}  // namespace
+
 std::string DescribeJson(const nlohmann::json& value) {
-    std::string quote = value.dump();
-    if (quote.size() > 40) quote = quote.substr(0, 37) + "...";
+    constexpr std::size_t kQuote = 40;
+    std::string rendered;
+    AppendExcerpt(value, rendered, kQuote + 1);
+    const std::string quote = Excerpt(rendered, kQuote);
     switch (value.type()) {
         case nlohmann::json::value_t::null:
             return "null";
@@ -26,8 +74,7 @@ std::string DescribeJson(const nlohmann::json& value) {
 namespace detail {
 
 nlohmann::json NumberArraySchema(int minItems, int maxItems) {
-    return {
-        {"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", minItems}, {"maxItems", maxItems}};
+    return {{"type", "array"}, {"items", NumberSchema<float>()}, {"minItems", minItems}, {"maxItems", maxItems}};
 }
 
 bool ReadNumbers(const nlohmann::json& value, float* out, int minItems, int maxItems, ReadContext& context) {
@@ -40,7 +87,46 @@ bool ReadNumbers(const nlohmann::json& value, float* out, int minItems, int maxI
         context.Error(fmt::format("expected an array of {} numbers, found {}", size, DescribeJson(value)));
         return false;
     }
-    for (int i = 0; i < count; ++i) out[i] = value[std::size_t(i)].get<float>();
+    bool fits = true;
+    for (int i = 0; i < count; ++i) {
+        ReadContext::Step step(context, std::size_t(i));
+        fits &= ReadFloat(value[std::size_t(i)], out[i], context);
+    }
+    return fits;
+}
+
+bool ReadWholeNumber(const nlohmann::json& value, long long minimum, unsigned long long maximum,
+                     long long& out, ReadContext& context) {
+    // Whole numbers may be written as 3.0; anything past 2^63 either way is out of every range.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<unsigned long long>();
+        if (number > maximum) {
+            context.Error(fmt::format("the number {} is out of range (at most {})", number, maximum));
+            return false;
+        }
+        out = static_cast<long long>(number);
+        return true;
+    }
+    const bool integral = value.is_number_integer() ||
+                          (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>());
+    if (!integral) {
+        context.Error("expected a whole number, found " + DescribeJson(value));
+        return false;
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (number < -kTwoTo63 || number >= kTwoTo63) {
+            context.Error(fmt::format("the number {} is out of range ({} to {})", number, minimum, maximum));
+            return false;
+        }
+    }
+    const long long number = value.get<long long>();
+    if (number < minimum || (number > 0 && static_cast<unsigned long long>(number) > maximum)) {
+        context.Error(fmt::format("the number {} is out of range ({} to {})", number, minimum, maximum));
+        return false;
+    }
+    out = number;
     return true;
 }
 

@@ -29,6 +29,35 @@ namespace engine {
 
 namespace detail {
 nlohmann::json NumberArraySchema(int minItems, int maxItems);
+/// Reads a whole number within [minimum, maximum] into `out`; false (with an error) otherwise.
+bool ReadWholeNumber(const nlohmann::json& value, long long minimum, unsigned long long maximum,
+                     long long& out, ReadContext& context);
+/// Reads a number that `T` can hold into `out`; false (with an error) otherwise. Too
+/// small to tell from zero is fine (it reads as zero); too large is not.
+template <class T>
+bool ReadFloat(const nlohmann::json& value, T& out, ReadContext& context) {
+    if (!value.is_number()) {
+        context.Error("expected a number, found " + DescribeJson(value));
+        return false;
+    }
+    const double number = value.get<double>();
+    if (!(number >= -double(std::numeric_limits<T>::max()) && number <= double(std::numeric_limits<T>::max()))) {
+        context.Error(fmt::format("the number {} does not fit a {} (at most {:g} either way)", number,
+                                  sizeof(T) == sizeof(float) ? "float" : "double",
+                                  double(std::numeric_limits<T>::max())));
+        return false;
+    }
+    out = static_cast<T>(number);
+    return true;
+}
+/// The schema of numbers `T` can hold.
+template <class T>
+nlohmann::json NumberSchema() {
+    nlohmann::json schema = {{"type", std::is_integral_v<T> ? "integer" : "number"},
+                             {"minimum", std::numeric_limits<T>::lowest()},
+                             {"maximum", std::numeric_limits<T>::max()}};
+    return schema;
+}
 /// Reads an array of `minItems` to `maxItems` numbers into `out`; false (with an error) otherwise.
 bool ReadNumbers(const nlohmann::json& value, float* out, int minItems, int maxItems, ReadContext& context);
 /// Reads a JSON string or reports "expected TEXT".
@@ -77,37 +106,21 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& value, T& out, ReadContext& context) {
-        const bool integral =
-            value.is_number_integer() ||
-            (value.is_number_float() && value.get<double>() == double(value.get<long long>()));
-        if (!integral) {
-            context.Error("expected a whole number, found " + DescribeJson(value));
-            return;
-        }
-        const long long number = value.get<long long>();
-        if (number < static_cast<long long>(std::numeric_limits<T>::min()) ||
-            (number > 0 && static_cast<unsigned long long>(number) > std::numeric_limits<T>::max())) {
-            context.Error("the number " + std::to_string(number) + " is out of range");
-            return;
-        }
-        out = static_cast<T>(number);
+        long long number = 0;
+        if (detail::ReadWholeNumber(value, static_cast<long long>(std::numeric_limits<T>::min()),
+                                    static_cast<unsigned long long>(std::numeric_limits<T>::max()), number,
+                                    context))
+            out = static_cast<T>(number);
     }
-    static nlohmann::json Schema(const TypeRegistry&) {
-        nlohmann::json schema = {{"type", "integer"}};
-        if constexpr (std::is_unsigned_v<T>) schema["minimum"] = 0;
-        return schema;
-    }
+    static nlohmann::json Schema(const TypeRegistry&) { return detail::NumberSchema<T>(); }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const nlohmann::json& value, T& out, ReadContext& context) {
-        if (value.is_number())
-            out = value.get<T>();
-        else
-            context.Error("expected a number, found " + DescribeJson(value));
+        detail::ReadFloat(value, out, context);
     }
-    static nlohmann::json Schema(const TypeRegistry&) { return {{"type", "number"}}; }
+    static nlohmann::json Schema(const TypeRegistry&) { return detail::NumberSchema<T>(); }
 };
 
 template <>

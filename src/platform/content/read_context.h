@@ -30,9 +30,9 @@ struct PendingReference {
                  std::string& why) = nullptr;
     std::string path;       ///< object path within the file ("Route/Point1/Stand")
     std::string component;  ///< registered type after '#', or empty
-    std::string file;
+    std::string_view file;  ///< the builder's name of the file; lives as long as the build
     std::string pointer;
-    const void* scope = nullptr;  ///< where the path starts; owned by the builder
+    GameObject* scope = nullptr;  ///< where the path starts; null: at the scene's roots
 };
 
 /// Finds assets and templates by name while content is read.
@@ -50,18 +50,19 @@ public:
 
 class ReadContext {
 public:
+    /// `file` must outlive the context.
     ReadContext(const TypeRegistry& registry, ContentErrors& errors, ContentResolver& resolver,
-                std::string file)
-        : registry(registry), errors(errors), resolver(resolver), file(std::move(file)) {}
+                std::string_view file)
+        : registry(registry), errors(errors), resolver(resolver), file(file) {}
 
     const TypeRegistry& registry;
     ContentErrors& errors;
     ContentResolver& resolver;
-    std::string file;
-    std::string pointer;  ///< JSON pointer of the value being read
+    std::string_view file;  ///< the file being read, as errors name it
+    std::string pointer;    ///< JSON pointer of the value being read
     /// Where object references go; null where they are not allowed (assets are shared by scenes).
     std::vector<PendingReference>* references = nullptr;
-    const void* scope = nullptr;  ///< start of object paths read now
+    GameObject* scope = nullptr;  ///< start of object paths read now; null: the scene's roots
 
     /// Records an error at the current pointer.
     void Error(std::string message) { errors.Add(file, pointer, std::move(message)); }
@@ -70,8 +71,7 @@ public:
     class Step {
     public:
         Step(ReadContext& context, std::string_view key) : context_(context), size_(context.pointer.size()) {
-            context.pointer += '/';
-            context.pointer += EscapePointerToken(key);
+            AppendPointerToken(context.pointer, key);
         }
         Step(ReadContext& context, std::size_t index) : context_(context), size_(context.pointer.size()) {
             context.pointer += '/';

@@ -28,6 +28,12 @@ void TypeInfo::ReadFields(void* object, const nlohmann::json& written, ReadConte
     }
 }
 
+nlohmann::json FieldInfo::Schema(const TypeRegistry& registry) const {
+    nlohmann::json described = schema(registry);
+    if (bounds) bounds->AddTo(described);
+    return described;
+}
+
 TypeInfo& TypeRegistry::Add(std::string name, TypeKind kind, std::type_index type) {
     BR_CHECK(!byName_.contains(name) && !byType_.contains(type) && "a type is registered once");
     auto info = std::make_unique<TypeInfo>();

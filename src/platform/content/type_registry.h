@@ -9,11 +9,12 @@
 //       .Field("attackPeriod", &StrikingEnemy::attackPeriod);
 //   registry.AddEnum<MoveTypeToNextPoint>("MoveTypeToNextPoint", {{"Walk", Walk}, {"Jump", Jump}});
 
-#include "platform/scene/check.h"
+#include <fmt/format.h>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/content/field_bounds.h"
+#include "platform/scene/check.h"
 #include "platform/content/read_context.h"
 #include "platform/scene/component.h"
 
@@ -40,6 +43,9 @@ struct FieldInfo {
     /// Whether two objects of the type hold the same value in this field (a
     /// copy and its original); empty for a field written through a setter.
     std::function<bool(const void* a, const void* b, const TypeRegistry& registry)> same;
+    std::optional<FieldBounds> bounds;  ///< numbers only: the range `read` enforces
+    /// The field's schema, its bounds included.
+    nlohmann::json Schema(const TypeRegistry& registry) const;
 };
 
 /// Lets a type's check report bad data after its fields are read and bound.
@@ -100,7 +106,22 @@ public:
                           [member](const void* a, const void* b, const TypeRegistry& registry) {
                               return detail::SameValue(static_cast<const T*>(a)->*member,
                                                        static_cast<const T*>(b)->*member, registry);
-                          }});
+                          },
+                          std::nullopt});
+            return *this;
+        }
+        /// A numeric field that only accepts values within `bounds`; the schema states them too.
+        template <class M, class C>
+        Builder& Field(std::string name, M C::*member, FieldBounds bounds) {
+            static_assert(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>, "bounds are for numbers");
+            Field(std::move(name), member);
+            FieldInfo& field = info_.fields.back();
+            field.bounds = bounds;
+            field.read = [member, bounds](void* object, const nlohmann::json& value, ReadContext& context) {
+                M read{};
+                if (!ReadInBounds(value, read, bounds, context)) return;
+                static_cast<T*>(object)->*member = read;
+            };
             return *this;
         }
         /// A field of type `V` written through `set(object, value, context)`, for a
@@ -119,7 +140,7 @@ public:
                               if (context.errors.size() == errorsBefore)
                                   set(*static_cast<T*>(object), std::move(read), context);
                           },
-                          &FieldCodec<V>::Schema, nullptr});
+                          &FieldCodec<V>::Schema, nullptr, std::nullopt});
             return *this;
         }
         /// A check of the whole value (duplicate tags, ranges) once its references are bound.
@@ -131,6 +152,16 @@ public:
         }
 
     private:
+        template <class M>
+        static bool ReadInBounds(const nlohmann::json& value, M& out, const FieldBounds& bounds,
+                                 ReadContext& context) {
+            const std::size_t errorsBefore = context.errors.size();
+            FieldCodec<M>::Read(value, out, context);
+            if (context.errors.size() != errorsBefore) return false;
+            if (bounds.Contains(double(out))) return true;
+            context.Error(fmt::format("expected {}, found {}", bounds.Describe(), out));
+            return false;
+        }
         TypeInfo& info_;
     };
 

@@ -300,7 +300,9 @@ void World::DestroyNow(GameObject& object) {
     callOnDestroy(callOnDestroy, object);
     Transform& t = object.transform();
     auto& siblings = t.parent_ ? t.parent_->children_ : object.scene_->roots_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+    // Searched from the back: a scene is discarded last root first, so this stays linear.
+    if (auto found = std::find(siblings.rbegin(), siblings.rend(), &t); found != siblings.rend())
+        siblings.erase(std::next(found).base());
     MarkHierarchyChanged();
     auto free = [](auto&& self, GameObject* node) -> void {
         for (Transform* child : node->transform_->children_) self(self, &child->gameObject());

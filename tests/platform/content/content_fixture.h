@@ -76,7 +76,7 @@ inline void RegisterTestTypes(TypeRegistry& registry) {
         .Field("prefab", &TestPool::prefab);
     registry.AddComponent<Hands>("Hands").Field("fingers", &Hands::fingers);
     registry.AddComponent<Walker>("Walker")
-        .Field("movementSpeed", &Walker::movementSpeed)
+        .Field("movementSpeed", &Walker::movementSpeed, AtLeast(0))
         .Field("MoveTypeToNextPoint", &Walker::moveType)
         .Field("offset", &Walker::offset)
         .Field("turn", &Walker::turn)

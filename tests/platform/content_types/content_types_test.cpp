@@ -17,6 +17,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
+#include "platform/content/content_schema.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -398,6 +399,10 @@ const BrokenCase kBroken[] = {
      R"([{"name": "A", "components": [{"type": "AudioSource", "clip": "asset:sounds/Nameless"}]}])",
      {"assets/sounds/Nameless.json", R"({"type": "AudioClip", "length": 1})"},
      "assets/sounds/Nameless.json: /name: a clip needs a name"},
+    {"enemy running backwards",
+     R"([{"name": "A", "components": [{"type": "StrikingEnemy", "movementSpeed": -2}]}])",
+     {nullptr, nullptr},
+     "scenes/Broken.json: /objects/0/components/0/movementSpeed: expected a number of 0 or more, found -2"},
     {"misspelt field",
      R"([{"name": "A", "components": [{"type": "Text", "texts": "x"}]}])",
      {nullptr, nullptr},
@@ -429,3 +434,23 @@ INSTANTIATE_TEST_SUITE_P(ContentTypes, BrokenContent, ::testing::ValuesIn(kBroke
                          });
 
 }  // namespace
+
+TEST(ContentTypes, TheSchemaStatesEveryDeclaredRange) {
+    // Each range the loader enforces on a field appears in that field's schema.
+    TypeRegistry registry;
+    app::RegisterContentTypes(registry);
+    const nlohmann::json defs = ContentSchema(registry)["$defs"];
+    int ranges = 0;
+    for (const auto& type : registry.types()) {
+        const std::string def = (type->kind == TypeKind::Component ? "component:" : "") + type->name;
+        for (const FieldInfo& field : type->fields) {
+            if (!field.bounds) continue;
+            ++ranges;
+            const nlohmann::json& schema = defs[def]["properties"][field.name];
+            const std::string bound = field.bounds->exclusiveMinimum ? "exclusiveMinimum" : "minimum";
+            EXPECT_EQ(schema.value(bound, -1e300), field.bounds->minimum) << type->name << "." << field.name;
+        }
+    }
+    EXPECT_GT(ranges, 0) << "the game declares ranges";
+    EXPECT_EQ(defs["component:StrikingEnemy"]["properties"]["movementSpeed"]["minimum"], 0);
+}
