@@ -3,6 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <map>
+#include <string>
+
 #include "app/content_commands.h"
 #include "app/game_content.h"
 #include "app/play_command.h"
@@ -15,6 +18,8 @@ Examples:
   bladeroute play --levels 3 --json        play three levels, one JSON object per line
   bladeroute play --skill 0.5 --seed 7     a player who takes half its chances, other draws
   bladeroute play --save /tmp/fresh.db     start from a fresh save
+  bladeroute play --ads watch --analytics run.jsonl
+                                           take every rewarded offer, write the analytics events
   bladeroute validate                      check every content file
   bladeroute validate content/scenes/Level1.json
   bladeroute schema > content.schema.json  a schema for editors)";
@@ -44,6 +49,16 @@ int main(int argc, char** argv) {
     playCommand
         ->add_option("--time-limit", play.levelTimeLimit, "game seconds after which a level is given up")
         ->check(CLI::PositiveNumber);
+    const std::map<std::string, app::AdsChoice> adsChoices = {
+        {"watch", app::AdsChoice::Watch}, {"skip", app::AdsChoice::Skip}, {"random", app::AdsChoice::Random}};
+    playCommand
+        ->add_option("--ads", play.ads,
+                     "rewarded offers: watch (take each, watched to the end), skip (always no thanks), "
+                     "random (a seeded coin per offer)")
+        ->transform(CLI::CheckedTransformer(adsChoices, CLI::ignore_case))
+        ->default_str("skip");
+    playCommand->add_option("--analytics", play.analytics,
+                            "write the analytics events to this JSON-lines file (default: none written)");
     playCommand->add_flag("--json", play.json, "one JSON object per line on stdout, for tools");
     playCommand->add_flag("--quiet", play.quiet, "print nothing but errors");
 

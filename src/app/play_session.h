@@ -34,6 +34,7 @@ struct LevelResult {
     LevelOutcome outcome = LevelOutcome::Timeout;
     int enemiesDefeated = 0;  ///< defeats announced while it ran
     int coins = 0;            ///< the wallet's balance when it ended
+    int earned = 0;           ///< coins the wallet gained while it ran (the balance's change)
     double seconds = 0;       ///< game seconds from its first frame to its end
     long frames = 0;          ///< frames it ran
 };
@@ -41,7 +42,9 @@ struct LevelResult {
 struct SessionSettings {
     std::string content;             ///< content folder; empty: DefaultContentRoot()
     unsigned seed = 1;               ///< seed of the game's draws, the ad network's and the player's
-    AutoplaySettings autoplay;       ///< the player at the controls (its seed is set from `seed`)
+    AutoplaySettings autoplay;       ///< the player at the controls (its seed is set from `seed`);
+                                     ///< the ad network's viewer follows its `ads`
+    std::string analyticsFile;       ///< the JSON-lines analytics file; empty: events stay in memory
     double levelTimeLimit = 120;     ///< game s after which a level is given up
     double afterDeathTimeLimit = 6;  ///< game s after the player's death with no outcome before giving up
     long frameLimit = 0;             ///< frames in all after which the level on screen is given up; 0: none
@@ -101,11 +104,12 @@ private:
     // The level being played.
     int activation_ = -1;
     double startedAt_ = 0;
-    double killedAt_ = -1;
+    double killedAt_ = -1;  // game s of the death the level has not got over yet, or -1
+    int balanceAtStart_ = 0;
     long startFrame_ = 0;
     bool won_ = false, lost_ = false;
     LevelResult current_;
-    engine::Subscription onDefeated_, onWin_, onLose_, onKilled_;
+    engine::Subscription onDefeated_, onWin_, onLose_, onKilled_, onRevived_;
 };
 
 }  // namespace app
