@@ -55,6 +55,12 @@ const char* AdsChoiceName(AdsChoice choice) {
     return "skip";
 }
 
+std::optional<AdsChoice> ParseAdsChoice(std::string_view name) {
+    for (AdsChoice choice : {AdsChoice::Watch, AdsChoice::Skip, AdsChoice::Random})
+        if (name == AdsChoiceName(choice)) return choice;
+    return std::nullopt;
+}
+
 engine::RewardedWatchPolicy ViewerFor(AdsChoice choice) {
     return choice == AdsChoice::Skip ? engine::RewardedWatchPolicy::Close() : engine::RewardedWatchPolicy::Watch();
 }

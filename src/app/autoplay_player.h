@@ -15,7 +15,9 @@
 // a run repeats exactly.
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/scripted_input.h"
@@ -48,6 +50,8 @@ enum class AdsChoice {
 
 /// "watch", "skip" or "random".
 const char* AdsChoiceName(AdsChoice choice);
+/// The choice named "watch", "skip" or "random"; nothing for any other text.
+std::optional<AdsChoice> ParseAdsChoice(std::string_view name);
 /// How the ad network's viewer treats the ads shown under `choice`: closed under
 /// skip, watched to the end otherwise (under random the coin decides before the ad).
 engine::RewardedWatchPolicy ViewerFor(AdsChoice choice);

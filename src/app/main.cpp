@@ -3,7 +3,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <map>
 #include <string>
 
 #include "app/content_commands.h"
@@ -49,14 +48,13 @@ int main(int argc, char** argv) {
     playCommand
         ->add_option("--time-limit", play.levelTimeLimit, "game seconds after which a level is given up")
         ->check(CLI::PositiveNumber);
-    const std::map<std::string, app::AdsChoice> adsChoices = {
-        {"watch", app::AdsChoice::Watch}, {"skip", app::AdsChoice::Skip}, {"random", app::AdsChoice::Random}};
+    std::string ads = app::AdsChoiceName(play.ads);
     playCommand
-        ->add_option("--ads", play.ads,
+        ->add_option("--ads", ads,
                      "rewarded offers: watch (take each, watched to the end), skip (always no thanks), "
                      "random (a seeded coin per offer)")
-        ->transform(CLI::CheckedTransformer(adsChoices, CLI::ignore_case))
-        ->default_str("skip");
+        ->capture_default_str()
+        ->check(CLI::IsMember({"watch", "skip", "random"}));
     playCommand->add_option("--analytics", play.analytics,
                             "write the analytics events to this JSON-lines file (default: none written)");
     playCommand->add_flag("--json", play.json, "one JSON object per line on stdout, for tools");
@@ -73,6 +71,7 @@ int main(int argc, char** argv) {
     const std::string root = contentRoot.empty() ? app::DefaultContentRoot() : contentRoot;
     if (*playCommand) {
         play.content = root;
+        play.ads = *app::ParseAdsChoice(ads);  // the check let only the three names through
         return app::RunPlay(play);
     }
     if (*validateCommand) return app::RunValidate(root, paths);
