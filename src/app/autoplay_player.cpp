@@ -62,7 +62,8 @@ std::optional<AdsChoice> ParseAdsChoice(std::string_view name) {
 }
 
 engine::RewardedWatchPolicy ViewerFor(AdsChoice choice) {
-    return choice == AdsChoice::Skip ? engine::RewardedWatchPolicy::Close() : engine::RewardedWatchPolicy::Watch();
+    return choice == AdsChoice::Skip ? engine::RewardedWatchPolicy::Close()
+                                     : engine::RewardedWatchPolicy::Watch();
 }
 
 AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
@@ -114,9 +115,11 @@ bool AutoplayPlayer::LookAtOffer(double now) {
         return false;
     }
     if (offer_ == Offer::None) offer_ = TakesOffer() ? Offer::Take : Offer::Skip;
-    const engine::Button* button = offer_ == Offer::Take ? offer->getRewardButton.Get() : offer->noThanksButton.Get();
+    const engine::Button* button =
+        offer_ == Offer::Take ? offer->getRewardButton.Get() : offer->noThanksButton.Get();
     glm::vec2 where;
-    if (button && VisibleCentre(&button->gameObject(), where)) return TapButtonOf("survive offer", where, now);
+    if (button && VisibleCentre(&button->gameObject(), where))
+        return TapButtonOf("survive offer", where, now);
     return true;  // waiting for the no-thanks button, or for the countdown: nothing else to touch
 }
 

@@ -61,12 +61,12 @@ struct AutoplaySettings {
     unsigned seed = 1;  ///< seed of every draw of the player
     AfterWin afterWin = AfterWin::Next;
     AdsChoice ads = AdsChoice::Skip;  ///< what it does with rewarded offers
-    float reach = 8.5f;          ///< units from the camera within which an enemy can be cut
-    double reactionTime = 0.25;  ///< real s from seeing a button or a chance to touching
-    double strokeTime = 0.5;     ///< real s a sword stroke keeps the hand busy
-    double hesitation = 0.7;     ///< real s before a chance not taken comes back
-    float swipeLength = 80;      ///< pixels of a swipe, centred on the target
-    float aimHeight = 1.1f;      ///< units above an enemy's feet that the swipe crosses
+    float reach = 8.5f;               ///< units from the camera within which an enemy can be cut
+    double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
+    double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
+    double hesitation = 0.7;          ///< real s before a chance not taken comes back
+    float swipeLength = 80;           ///< pixels of a swipe, centred on the target
+    float aimHeight = 1.1f;           ///< units above an enemy's feet that the swipe crosses
 };
 
 class AutoplayPlayer {

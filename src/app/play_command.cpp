@@ -35,9 +35,10 @@ public:
                                    {"seconds", Rounded(level.seconds)}};
             fmt::print("{}\n", line.dump());
         } else {
-            fmt::print("level {:>3}  {:<10} {:<8} enemies defeated {:>3}  earned {:>5}  coins {:>6}  {:6.2f} s\n",
-                       level.uiLevel, level.scene, OutcomeName(level.outcome), level.enemiesDefeated,
-                       level.earned, level.coins, level.seconds);
+            fmt::print(
+                "level {:>3}  {:<10} {:<8} enemies defeated {:>3}  earned {:>5}  coins {:>6}  {:6.2f} s\n",
+                level.uiLevel, level.scene, OutcomeName(level.outcome), level.enemiesDefeated, level.earned,
+                level.coins, level.seconds);
         }
         std::fflush(stdout);
     }
@@ -98,7 +99,8 @@ int RunPlay(const PlayOptions& options) {
     settings.autoplay.skill = options.skill;
     settings.autoplay.ads = options.ads;
     // A relative file is where the command was given, not next to the save.
-    if (!options.analytics.empty()) settings.analyticsFile = std::filesystem::absolute(options.analytics, error).string();
+    if (!options.analytics.empty())
+        settings.analyticsFile = std::filesystem::absolute(options.analytics, error).string();
     settings.levelTimeLimit = options.levelTimeLimit;
     settings.frameLimit = options.frames;
     settings.saveFolder = std::filesystem::path(savePath).parent_path().string();

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <iterator>
 
 #include "core/observer.h"
@@ -32,8 +31,10 @@ void AnalyticsEventSender::OnEnable() {
     onWinLevel_ = hub->OnWinLevel.Add([this] { OnWinLevel(); });
     onLoadNextScene_ = hub->OnLoadNextScene.Add([this] { OnLoadNextScene(); });
     onRestartScene_ = hub->OnRestartScene.Add([this] { OnRestartScene(); });
-    onPointStarted_ = hub->OnPointStarted.Add([this](ControlPoint& point) { SendPlayerStartedControlPoint(point); });
-    onPointPassed_ = hub->OnPointPassed.Add([this](ControlPoint& point) { SendPlayerPassedControlPoint(point); });
+    onPointStarted_ =
+        hub->OnPointStarted.Add([this](ControlPoint& point) { SendPlayerStartedControlPoint(point); });
+    onPointPassed_ =
+        hub->OnPointPassed.Add([this](ControlPoint& point) { SendPlayerPassedControlPoint(point); });
 }
 
 void AnalyticsEventSender::OnDisable() {
@@ -44,19 +45,16 @@ void AnalyticsEventSender::OnDisable() {
 
 void AnalyticsEventSender::ReserveKeys() {
     // The first write of a key mid-level then allocates nothing.
-    const std::array<std::string, 6> tagged = {
-        CurrentScene(StatePrefs::StartedCount),
-        CurrentScene(StatePrefs::PassedCount),
-        CurrentScene(StatePrefs::FailedCount),
-        CurrentScene(StateEvents::Started).append(StatePrefs::PassedAtLeastOnce),
-        CurrentScene(StateEvents::Passed).append(StatePrefs::PassedAtLeastOnce),
-        CurrentScene(StateEvents::Failed).append(StatePrefs::PassedAtLeastOnce),
-    };
-    std::array<std::string_view, 9> keys = {tagged[0], tagged[1], tagged[2], tagged[3], tagged[4], tagged[5],
-                                            ButtonPrefs::NextClickedCount,
-                                            ButtonPrefs::RestartClickedAfterFailedCount,
-                                            ButtonPrefs::RestartClickedAfterPassedCount};
-    Prefs::Store().ReserveKeys(keys);
+    engine::PreferenceStore& store = Prefs::Store();
+    const auto reserve = [&store](std::string_view key) { store.ReserveKeys({&key, 1}); };
+    for (std::string_view count :
+         {StatePrefs::StartedCount, StatePrefs::PassedCount, StatePrefs::FailedCount})
+        reserve(CurrentScene(count));
+    for (std::string_view state : {StateEvents::Started, StateEvents::Passed, StateEvents::Failed})
+        reserve(CurrentScene(state).append(StatePrefs::PassedAtLeastOnce));
+    for (std::string_view count : {ButtonPrefs::NextClickedCount, ButtonPrefs::RestartClickedAfterFailedCount,
+                                   ButtonPrefs::RestartClickedAfterPassedCount})
+        reserve(count);
 }
 
 std::string AnalyticsEventSender::CurrentScene(std::string_view value) const {
@@ -119,7 +117,9 @@ void AnalyticsEventSender::SendRestartClickedAfterPassed() {
     SendButton(ButtonEvents::RestartClickedAfterPassed, ButtonPrefs::RestartClickedAfterPassedCount);
 }
 
-void AnalyticsEventSender::OnStartGame() { SendSceneStateData(StateEvents::Started, StatePrefs::StartedCount); }
+void AnalyticsEventSender::OnStartGame() {
+    SendSceneStateData(StateEvents::Started, StatePrefs::StartedCount);
+}
 
 void AnalyticsEventSender::OnLoseLevel() {
     isFailedScene = true;
@@ -148,8 +148,9 @@ void AnalyticsEventSender::SendPoint(bool started, ControlPoint& point) {
     auto* services = world().GetSystem<engine::Services>();
     if (!services) return;
     char level[32];
-    const auto end =
-        fmt::format_to_n(level, std::size(level), fmt::runtime(kPointLevelFormat), ControlPointIndex::Of(point)).out;
+    const auto end = fmt::format_to_n(level, std::size(level), fmt::runtime(kPointLevelFormat),
+                                      ControlPointIndex::Of(point))
+                         .out;
     services->analytics().ProgressionEvent(
         started ? engine::ProgressionStatus::Start : engine::ProgressionStatus::Complete, CurrentSceneName,
         std::string_view(level, std::size_t(end - level)));

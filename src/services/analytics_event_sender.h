@@ -21,7 +21,8 @@ class ControlPoint;
 class AnalyticsEventSender : public engine::Component {
     ENGINE_COMPONENT(AnalyticsEventSender)
 public:
-    static constexpr std::string_view kPointLevelFormat = "ControlPointN{0}";  ///< a waypoint's progression level
+    static constexpr std::string_view kPointLevelFormat =
+        "ControlPointN{0}";  ///< a waypoint's progression level
 
     std::string CurrentSceneName;  ///< the scene tag, "12_Level4"
     bool isPassedScene = false;    ///< the level was won in this scene

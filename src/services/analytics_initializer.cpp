@@ -9,7 +9,8 @@ namespace game {
 void AnalyticsInitializer::Awake() {
     auto* services = world().GetSystem<engine::Services>();
     if (!services) {
-        engine::Log::Warning("AnalyticsInitializer: no outside services in this world; nothing to initialise");
+        engine::Log::Warning(
+            "AnalyticsInitializer: no outside services in this world; nothing to initialise");
         return;
     }
     services->social().Initialize();

@@ -15,8 +15,10 @@ struct StateEvents {
 };
 
 struct StatePrefs {
-    static constexpr std::string_view PassedByFirstAttempt = "ScenePassedByFirstAttempt";  ///< an event, not a key
-    static constexpr std::string_view PassedAtLeastOnce = "PassedAtLeastOnce";  ///< after tag + state: 1 once it happened
+    static constexpr std::string_view PassedByFirstAttempt =
+        "ScenePassedByFirstAttempt";  ///< an event, not a key
+    static constexpr std::string_view PassedAtLeastOnce =
+        "PassedAtLeastOnce";  ///< after tag + state: 1 once it happened
     static constexpr std::string_view StartedCount = "SceneStartedCount";
     static constexpr std::string_view PassedCount = "ScenePassedCount";
     static constexpr std::string_view FailedCount = "SceneFailedCount";

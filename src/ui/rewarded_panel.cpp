@@ -33,8 +33,7 @@ void RewardedPanel::ShowPanel() {
 void RewardedPanel::StartCount(OfferAction onGetReward, OfferAction onDiscardReward) {
     onGetReward_ = std::move(onGetReward);
     onDiscardReward_ = std::move(onDiscardReward);
-    if (getRewardButton)
-        onGetRewardClick_ = getRewardButton->onClick.Add([this] { Press(onGetReward_); });
+    if (getRewardButton) onGetRewardClick_ = getRewardButton->onClick.Add([this] { Press(onGetReward_); });
     if (showNoThanksButton) noThanksDelay_ = StartRoutine(ShowNoThanksAfterDelay());
     timer = maxTime + 1;
     counter = StartRoutine(Countdown());

@@ -29,16 +29,16 @@ using OfferAction = engine::InlineFunction<void()>;
 class RewardedPanel : public engine::Component {
     ENGINE_COMPONENT(RewardedPanel)
 public:
-    int maxTime = 5;                               ///< seconds: the countdown's first value
-    int minTime = 0;                               ///< seconds: the countdown's last value
-    bool hideOnTimerEnds = true;                   ///< without no-thanks: the end discards the offer
-    engine::Handle<engine::Text> timerText;        ///< shows the countdown
-    engine::Handle<engine::Button> getRewardButton;
-    bool showNoThanksButton = false;               ///< whether the no-thanks button is offered
-    float showDelay = 2;                           ///< real seconds before no-thanks shows up
-    engine::Handle<engine::Button> noThanksButton;  ///< inactive in the scene until shown
-    int timer = 0;                                 ///< the countdown's current value, seconds
-    engine::RoutineHandle counter;                 ///< the countdown, from `StartCount` until a press
+    int maxTime = 5;                                 ///< seconds: the countdown's first value
+    int minTime = 0;                                 ///< seconds: the countdown's last value
+    bool hideOnTimerEnds = true;                     ///< without no-thanks: the end discards the offer
+    engine::Handle<engine::Text> timerText;          ///< shows the countdown
+    engine::Handle<engine::Button> getRewardButton;  ///< takes the offer
+    bool showNoThanksButton = false;                 ///< whether the no-thanks button is offered
+    float showDelay = 2;                             ///< real seconds before no-thanks shows up
+    engine::Handle<engine::Button> noThanksButton;   ///< inactive in the scene until shown
+    int timer = 0;                                   ///< the countdown's current value, seconds
+    engine::RoutineHandle counter;                   ///< the countdown, from `StartCount` until a press
 
     RewardedPanel() = default;
     /// A template copy starts without an offer running.

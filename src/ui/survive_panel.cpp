@@ -7,7 +7,8 @@
 namespace game {
 
 void SurvivePanel::Awake() {
-    if (Observer* hub = Observer::Instance()) onPlayerKilled_ = hub->OnPlayerKilled.Add([this] { EnablePanel(); });
+    if (Observer* hub = Observer::Instance())
+        onPlayerKilled_ = hub->OnPlayerKilled.Add([this] { EnablePanel(); });
 }
 
 void SurvivePanel::EnablePanel() {

@@ -65,7 +65,8 @@ TEST_F(PlayCommand, PrintsALinePerLevelAndASummaryAndGoesOnFromTheSave) {
         ASSERT_EQ(played.lines.size(), 3u);
         for (int i = 0; i < 2; ++i) {
             const nlohmann::json& level = played.lines[std::size_t(i)];
-            for (const char* key : {"level", "scene", "outcome", "enemiesDefeated", "earned", "coins", "seconds"})
+            for (const char* key :
+                 {"level", "scene", "outcome", "enemiesDefeated", "earned", "coins", "seconds"})
                 EXPECT_TRUE(level.contains(key)) << key << " in " << level.dump();
             EXPECT_EQ(level.value("level", 0), (launch - 1) * 2 + i + 1);
             EXPECT_EQ(level.value("outcome", ""), "won");
@@ -132,8 +133,8 @@ TEST_F(PlayCommand, TheAnalyticsFileOfATwoLevelRunHoldsTheCatalogueInOrderWithIt
     };
     std::vector<std::string> expected = {"1_Level1SceneStarted"};
     for (auto& pair : Points("1_Level1", RoutePoints("Level1"))) expected.push_back(pair);
-    for (const char* id : {"1_Level1ScenePassedByFirstAttempt", "1_Level1ScenePassed", "NextClicked",
-                           "2_Level2SceneStarted"})
+    for (const char* id :
+         {"1_Level1ScenePassedByFirstAttempt", "1_Level1ScenePassed", "NextClicked", "2_Level2SceneStarted"})
         expected.push_back(id);
     for (auto& pair : Points("2_Level2", RoutePoints("Level2"))) expected.push_back(pair);
     for (const char* id : {"2_Level2ScenePassedByFirstAttempt", "2_Level2ScenePassed", "NextClicked"})
@@ -141,9 +142,10 @@ TEST_F(PlayCommand, TheAnalyticsFileOfATwoLevelRunHoldsTheCatalogueInOrderWithIt
     EXPECT_EQ(design, expected);
 
     const auto stored = engine::PreferenceStore::OpenFile(save);
-    for (const char* key : {"1_Level1SceneStartedCount", "1_Level1ScenePassedCount", "2_Level2SceneStartedCount",
-                            "2_Level2ScenePassedCount", "1_Level1SceneStartedPassedAtLeastOnce",
-                            "1_Level1ScenePassedPassedAtLeastOnce", "2_Level2ScenePassedPassedAtLeastOnce"})
+    for (const char* key :
+         {"1_Level1SceneStartedCount", "1_Level1ScenePassedCount", "2_Level2SceneStartedCount",
+          "2_Level2ScenePassedCount", "1_Level1SceneStartedPassedAtLeastOnce",
+          "1_Level1ScenePassedPassedAtLeastOnce", "2_Level2ScenePassedPassedAtLeastOnce"})
         EXPECT_EQ(stored->GetInt(key, -1), 1) << key;
     EXPECT_EQ(stored->GetInt("NextClickedCount", -1), 2);
     EXPECT_FALSE(stored->HasKey("1_Level1SceneFailedCount"));

@@ -19,10 +19,10 @@
 #include "platform/services/services.h"
 #include "player/player.h"
 #include "player/player_health.h"
-#include "ui/survive_panel.h"
-#include "ui/rewarded_panel.h"
-#include "ui/win_panel.h"
 #include "progression/game_constants.h"
+#include "ui/rewarded_panel.h"
+#include "ui/survive_panel.h"
+#include "ui/win_panel.h"
 
 namespace {
 

@@ -34,7 +34,8 @@ struct Analytics : ::testing::Test {
     std::unique_ptr<engine::PreferenceStore> save = engine::PreferenceStore::InMemory();
     Prefs::Scope useSave{*save};
     engine::World world;
-    engine::Services& services = world.AddSystem<engine::Services>(engine::ServiceSettings{}, world.time(), *save);
+    engine::Services& services =
+        world.AddSystem<engine::Services>(engine::ServiceSettings{}, world.time(), *save);
     Observer* hub = nullptr;
     ControlPoint* point = nullptr;
     std::size_t seen = 0;  // events already looked at
@@ -81,8 +82,8 @@ TEST_F(Analytics, TheSceneTagIsTheUiLevelAndTheSceneName) {
 TEST_F(Analytics, TheFirstEverWinIsAFirstAttemptBeforeItIsPassed) {
     hub->OnStartGame();
     hub->CallOnWinLevel();
-    EXPECT_EQ(NewDesignEvents(), (Ids{Tagged("SceneStarted"), Tagged("ScenePassedByFirstAttempt"),
-                                      Tagged("ScenePassed")}));
+    EXPECT_EQ(NewDesignEvents(),
+              (Ids{Tagged("SceneStarted"), Tagged("ScenePassedByFirstAttempt"), Tagged("ScenePassed")}));
     EXPECT_EQ(Stored(Tagged("SceneStartedCount")), 1);
     EXPECT_EQ(Stored(Tagged("ScenePassedCount")), 1);
     EXPECT_EQ(Stored(Tagged("SceneStartedPassedAtLeastOnce")), 1);

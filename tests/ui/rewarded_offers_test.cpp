@@ -131,10 +131,11 @@ TEST_F(RewardedOffers, ACountdownShowsEachSecondInRealTimeAndEndsASecondAfterIts
         double discardedAt = -1;
         countdown.panel->ShowPanel();
         const double startedAt = Now();
-        countdown.panel->StartCount([] { FAIL() << "nothing was pressed"; }, [&] {
-            ++discards;
-            discardedAt = Now();
-        });
+        countdown.panel->StartCount([] { FAIL() << "nothing was pressed"; },
+                                    [&] {
+                                        ++discards;
+                                        discardedAt = Now();
+                                    });
         for (int frame = 0; frame < 60 * 8; ++frame) {
             if (shown.empty() || shown.back().first != countdown.text->text)
                 shown.emplace_back(countdown.text->text, Now() - startedAt);
