@@ -153,6 +153,19 @@ TEST_F(RewardedOffers, ACountdownShowsEachSecondInRealTimeAndEndsASecondAfterIts
     }
 }
 
+TEST_F(RewardedOffers, ACountdownWhoseLastValueLiesAboveItsFirstEndsAtOnce) {
+    Start();
+    Countdown countdown = MakeCountdown(*world);
+    countdown.panel->maxTime = 5;
+    countdown.panel->minTime = 6;
+    int discards = 0;
+    countdown.panel->ShowPanel();
+    countdown.panel->StartCount([] {}, [&] { ++discards; });
+    EXPECT_EQ(discards, 1);
+    EXPECT_EQ(countdown.text->text, "5") << "nothing was counted";
+    EXPECT_FALSE(countdown.panel->gameObject().activeSelf());
+}
+
 TEST_F(RewardedOffers, NoThanksShowsAfterItsRealDelayAndDiscardsOnce) {
     Start();
     Countdown countdown = MakeCountdown(*world);
