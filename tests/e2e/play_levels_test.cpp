@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,8 +45,10 @@ struct E2E : ::testing::Test {
     }
 
     /// Builds the session and steps through start-up to the stored level.
-    void Start(float skill, AfterWin afterWin = AfterWin::Next, AdsChoice ads = AdsChoice::Skip) {
+    void Start(float skill, AfterWin afterWin = AfterWin::Next, AdsChoice ads = AdsChoice::Skip,
+               unsigned seed = 1) {
         app::SessionSettings settings;
+        settings.seed = seed;
         settings.content = BR_CONTENT_DIR;
         settings.autoplay.skill = skill;
         settings.autoplay.afterWin = afterWin;
@@ -218,6 +221,32 @@ TEST_F(E2E, WithSkillZeroAndAdsWatchedThePlayerIsRevivedWithFullHealthAndTheGame
     EXPECT_EQ(revivals, 1);
     // The enemies that struck the first death strike no more, so a player who never cuts is not killed again.
     EXPECT_EQ(kills, 1);
+}
+
+TEST_F(E2E, WithAdsRandomASeededCoinTakesOrTurnsDownEachOffer) {
+    // Per seed: 1 revived, 0 lost. A run repeats its seed's coin. (Seeds whose
+    // enemies kill a player who never cuts; some seeds leave it standing.)
+    std::vector<int> revivedBySeed;
+    for (unsigned seed : {1u, 3u, 4u, 6u, 7u, 8u, 1u}) {
+        session.reset();
+        save = engine::PreferenceStore::InMemory();
+        save->SetInt(GameConstants::PrefsCurrentScene, 2);
+        save->SetInt(GameConstants::PrefsCurrentUILevel, 3);
+        Start(0, AfterWin::Next, AdsChoice::Random, seed);
+        game::Observer* hub = session->hub();
+        ASSERT_NE(hub, nullptr);
+        int revivals = 0, losses = 0;
+        engine::Subscription onRevive = hub->OnPlayerReanimate.Add([&] { ++revivals; });
+        engine::Subscription onLose = hub->OnLoseLevel.Add([&] { ++losses; });
+        ASSERT_TRUE(StepUntil([&] { return hub->IsPlayerKilled; }, 30)) << "seed " << seed;
+        ASSERT_TRUE(StepUntil([&] { return revivals + losses > 0; }, 5)) << "seed " << seed;
+        EXPECT_EQ(revivals + losses, 1) << "seed " << seed;
+        revivedBySeed.push_back(revivals);
+    }
+    EXPECT_EQ(revivedBySeed.front(), revivedBySeed.back()) << "the same seed, the same coin";
+    const int revived = int(std::count(revivedBySeed.begin(), revivedBySeed.end() - 1, 1));
+    EXPECT_GT(revived, 0) << "some offers taken";
+    EXPECT_LT(revived, 6) << "some turned down";
 }
 
 TEST_F(E2E, AnArenaIsWonAtItsLastEnemysDefeat) {
