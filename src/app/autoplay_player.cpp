@@ -9,7 +9,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/rate_app_window.h"
+#include "ui/rewarded_panel.h"
 #include "ui/start_button.h"
+#include "ui/survive_panel.h"
 #include "ui/win_panel.h"
 
 namespace app {
@@ -41,6 +43,29 @@ bool StillStanding(const game::StrikingEnemy& enemy) {
 
 }  // namespace
 
+const char* AdsChoiceName(AdsChoice choice) {
+    switch (choice) {
+        case AdsChoice::Watch:
+            return "watch";
+        case AdsChoice::Skip:
+            return "skip";
+        case AdsChoice::Random:
+            return "random";
+    }
+    return "skip";
+}
+
+std::optional<AdsChoice> ParseAdsChoice(std::string_view name) {
+    for (AdsChoice choice : {AdsChoice::Watch, AdsChoice::Skip, AdsChoice::Random})
+        if (name == AdsChoiceName(choice)) return choice;
+    return std::nullopt;
+}
+
+engine::RewardedWatchPolicy ViewerFor(AdsChoice choice) {
+    return choice == AdsChoice::Skip ? engine::RewardedWatchPolicy::Close()
+                                     : engine::RewardedWatchPolicy::Watch();
+}
+
 AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
     : world_(world), settings_(settings), draws_(settings.seed) {
     world_.input().SetSource(&finger_);
@@ -60,13 +85,15 @@ void AutoplayPlayer::Look() {
 
 bool AutoplayPlayer::LookAtButtons(double now) {
     glm::vec2 where;
-    // The end screen lies over everything else, then the own rating window, then the start button.
+    // The end screen lies over everything else, then the survive offer, the own
+    // rating window, and the start button.
     if (const auto* panel = winPanels_.FindObjectOfType(world_)) {
         const engine::GameObject* next = panel->nextBtn.Get();
         const engine::GameObject* restart = panel->restartBtn.Get();
         const bool wantsNext = settings_.afterWin == AfterWin::Next && next && next->activeInHierarchy();
         if (VisibleCentre(wantsNext ? next : restart, where)) return TapButtonOf("end screen", where, now);
     }
+    if (LookAtOffer(now)) return true;
     if (const auto* rating = ratingWindows_.FindObjectOfType(world_)) {
         const engine::GameObject* container = rating->container.Get();
         if (container && container->activeInHierarchy() && rating->later &&
@@ -77,6 +104,34 @@ bool AutoplayPlayer::LookAtButtons(double now) {
         if (VisibleCentre(&start->gameObject(), where)) return TapButtonOf("start button", where, now);
     }
     buttonSeenAt_ = -1;
+    return false;
+}
+
+bool AutoplayPlayer::LookAtOffer(double now) {
+    const game::SurvivePanel* survive = survivePanels_.FindObjectOfType(world_);
+    const game::RewardedPanel* offer = survive ? survive->rewardedPanel.Get() : nullptr;
+    if (!offer || !offer->gameObject().activeInHierarchy()) {
+        offer_ = Offer::None;
+        return false;
+    }
+    if (offer_ == Offer::None) offer_ = TakesOffer() ? Offer::Take : Offer::Skip;
+    const engine::Button* button =
+        offer_ == Offer::Take ? offer->getRewardButton.Get() : offer->noThanksButton.Get();
+    glm::vec2 where;
+    if (button && VisibleCentre(&button->gameObject(), where))
+        return TapButtonOf("survive offer", where, now);
+    return true;  // waiting for the no-thanks button, or for the countdown: nothing else to touch
+}
+
+bool AutoplayPlayer::TakesOffer() {
+    switch (settings_.ads) {
+        case AdsChoice::Watch:
+            return true;
+        case AdsChoice::Skip:
+            return false;
+        case AdsChoice::Random:
+            return std::bernoulli_distribution(0.5)(draws_);
+    }
     return false;
 }
 

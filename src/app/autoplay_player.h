@@ -4,8 +4,9 @@
 // enemies stand and how close they have come) and puts touches on the
 // engine's scripted input for the coming frames: a tap on the start button,
 // a short horizontal swipe across an enemy that has come within reach, a tap
-// on the end screen's next (or restart) button. It never calls game code and
-// never changes game state; whatever happens, happens through those touches.
+// on the end screen's next (or restart) button, and on the survive offer's
+// get-reward or no-thanks button. It never calls game code and never changes
+// game state; whatever happens, happens through those touches.
 //
 // Its policy is one number, `skill`: the share of its chances it takes. A
 // chance is one moment at which an enemy stands within reach and the hand is
@@ -14,17 +15,22 @@
 // a run repeats exactly.
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/scripted_input.h"
 #include "platform/scene/component_cache.h"
 #include "platform/scene/world.h"
+#include "platform/services/rewarded_watch_policy.h"
 
 namespace game {
 class RateAppWindow;
+class RewardedPanel;
 class StartButton;
 class StrikingEnemy;
+class SurvivePanel;
 class WinPanel;
 }  // namespace game
 
@@ -33,16 +39,34 @@ namespace app {
 /// What the autoplay player does at the end screen after a win.
 enum class AfterWin { Next, Restart };
 
+/// What the autoplay player does with a rewarded offer. The simulated viewer
+/// of the ad network follows the same choice (`ViewerFor`), so an offer taken
+/// is watched to its end and pays.
+enum class AdsChoice {
+    Watch,   ///< takes every offer
+    Skip,    ///< always the no-thanks path
+    Random,  ///< a seeded coin per offer
+};
+
+/// "watch", "skip" or "random".
+const char* AdsChoiceName(AdsChoice choice);
+/// The choice named "watch", "skip" or "random"; nothing for any other text.
+std::optional<AdsChoice> ParseAdsChoice(std::string_view name);
+/// How the ad network's viewer treats the ads shown under `choice`: closed under
+/// skip, watched to the end otherwise (under random the coin decides before the ad).
+engine::RewardedWatchPolicy ViewerFor(AdsChoice choice);
+
 struct AutoplaySettings {
     float skill = 1;    ///< 0..1: the share of chances taken
     unsigned seed = 1;  ///< seed of every draw of the player
     AfterWin afterWin = AfterWin::Next;
-    float reach = 8.5f;          ///< units from the camera within which an enemy can be cut
-    double reactionTime = 0.25;  ///< real s from seeing a button or a chance to touching
-    double strokeTime = 0.5;     ///< real s a sword stroke keeps the hand busy
-    double hesitation = 0.7;     ///< real s before a chance not taken comes back
-    float swipeLength = 80;      ///< pixels of a swipe, centred on the target
-    float aimHeight = 1.1f;      ///< units above an enemy's feet that the swipe crosses
+    AdsChoice ads = AdsChoice::Skip;  ///< what it does with rewarded offers
+    float reach = 8.5f;               ///< units from the camera within which an enemy can be cut
+    double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
+    double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
+    double hesitation = 0.7;          ///< real s before a chance not taken comes back
+    float swipeLength = 80;           ///< pixels of a swipe, centred on the target
+    float aimHeight = 1.1f;           ///< units above an enemy's feet that the swipe crosses
 };
 
 class AutoplayPlayer {
@@ -63,6 +87,8 @@ public:
 
 private:
     bool LookAtButtons(double now);
+    bool LookAtOffer(double now);
+    bool TakesOffer();
     void LookAtEnemies(double now);
     bool TapButtonOf(const char* what, glm::vec2 where, double now);
     void Swipe(glm::vec2 across, double now);
@@ -76,11 +102,13 @@ private:
     engine::ComponentCache<game::WinPanel> winPanels_;
     engine::ComponentCache<game::RateAppWindow> ratingWindows_;
     engine::ComponentCache<game::StartButton> startButtons_;
+    engine::ComponentCache<game::SurvivePanel> survivePanels_;
     engine::ComponentCache<game::StrikingEnemy> allEnemies_;
     std::vector<game::StrikingEnemy*> enemies_;  // kept across frames: looking allocates nothing
     double busyUntil_ = 0;                       // real s: the finger or the hand is busy until then
     double buttonSeenAt_ = -1;                   // real s: when the button now on screen was first seen
     double nextChanceAt_ = 0;                    // real s: a chance not taken waits until then
+    enum class Offer { None, Take, Skip } offer_ = Offer::None;  // the choice for the offer on screen
     long swipes_ = 0, taps_ = 0, chances_ = 0;
 };
 

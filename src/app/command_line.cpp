@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ Examples:
   bladeroute play --levels 3 --json        play three levels, one JSON object per line
   bladeroute play --skill 0.5 --seed 7     a player who takes half its chances, other draws
   bladeroute play --save /tmp/fresh.db     start from a fresh save
+  bladeroute play --ads watch --analytics run.jsonl
+                                           take every rewarded offer, write the analytics events
   bladeroute play --record run.replay      play and record the run
   bladeroute replay run.replay             play the recorded run again and compare
   bladeroute play --shots shots            pictures of the run, one a second
@@ -53,6 +56,16 @@ void AddPlayOptions(CLI::App& play, PlayOptions& options) {
     AddNumberOption(play, "--skill", options.skill, kSkill, "share of the chances to cut the player takes");
     AddNumberOption(play, "--time-limit", options.levelTimeLimit, kTimeLimit,
                     "game seconds after which a level is given up");
+    play.add_option("--ads", "rewarded offers: watch (take each, watched to the end), skip (always no "
+                             "thanks), random (a seeded coin per offer)")
+        ->default_str(AdsChoiceName(options.ads))
+        ->each([&options](const std::string& text) {
+            const std::optional<AdsChoice> choice = ParseAdsChoice(text);
+            if (!choice) throw CLI::ValidationError("expected watch, skip or random");
+            options.ads = *choice;
+        });
+    play.add_option("--analytics", options.analytics,
+                    "write the analytics events to this JSON-lines file (default: none written)");
     play.add_flag("--json", options.json, "one JSON object per line on stdout, for tools");
     play.add_flag("--quiet", options.quiet, "print nothing but errors");
     play.add_option("--record", options.record, "write a replay of the run to FILE");

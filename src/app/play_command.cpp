@@ -60,13 +60,15 @@ public:
                                    {"scene", level.scene},
                                    {"outcome", OutcomeName(level.outcome)},
                                    {"enemiesDefeated", level.enemiesDefeated},
+                                   {"earned", level.earned},
                                    {"coins", level.coins},
                                    {"seconds", Rounded(level.seconds)}};
             fmt::print("{}\n", line.dump());
         } else {
-            fmt::print("level {:>3}  {:<10} {:<8} enemies defeated {:>3}  coins {:>6}  {:6.2f} s\n",
-                       level.uiLevel, level.scene, OutcomeName(level.outcome), level.enemiesDefeated,
-                       level.coins, level.seconds);
+            fmt::print(
+                "level {:>3}  {:<10} {:<8} enemies defeated {:>3}  earned {:>5}  coins {:>6}  {:6.2f} s\n",
+                level.uiLevel, level.scene, OutcomeName(level.outcome), level.enemiesDefeated, level.earned,
+                level.coins, level.seconds);
         }
         std::fflush(stdout);
     }
@@ -86,6 +88,7 @@ public:
                                       {"framesPerSecond", Rounded(framesPerSecond)},
                                       {"seed", options_.seed},
                                       {"skill", options_.skill},
+                                      {"ads", AdsChoiceName(options_.ads)},
                                       {"saved", run.saved}};
             fmt::print("{}\n", nlohmann::json{{"summary", summary}}.dump());
         } else {
@@ -116,6 +119,11 @@ SessionSettings SettingsFor(const PlayOptions& options, const std::string& saveP
     settings.content = options.content;
     settings.seed = options.seed;
     settings.autoplay.skill = options.skill;
+    settings.autoplay.ads = options.ads;
+    // A relative file is where the command was given, not next to the save.
+    std::error_code error;
+    if (!options.analytics.empty())
+        settings.analyticsFile = std::filesystem::absolute(options.analytics, error).string();
     settings.levelTimeLimit = options.levelTimeLimit;
     settings.frameLimit = options.frames;
     settings.saveFolder = std::filesystem::path(savePath).parent_path().string();

@@ -38,6 +38,8 @@ PlaySession::PlaySession(engine::PreferenceStore& save, const SessionSettings& s
     world_ = std::make_unique<engine::World>();  // after the save, which it writes back to every frame
     EngineSettings setup;
     setup.services.ads.seed = settings.seed;  // the simulated ad network draws from the run's seed too
+    setup.services.ads.rewardedPolicy = ViewerFor(settings.autoplay.ads);
+    setup.services.analytics.path = settings.analyticsFile;
     setup.saveFolder = settings.saveFolder;
     InstallEngineSystems(*world_, save, setup);
     content_ = std::make_unique<engine::Content>(*world_, registry_, *files_);
@@ -68,6 +70,7 @@ PlaySession::~PlaySession() {
     onWin_.Reset();
     onLose_.Reset();
     onKilled_.Reset();
+    onRevived_.Reset();
     player_.reset();
     world_.reset();  // the game stops reaching the save before the scope gives it back
     content_.reset();
@@ -110,10 +113,12 @@ void PlaySession::BeginLevel() {
     current_ = LevelResult{};
     current_.scene = world_->activeScene().name();
     current_.uiLevel = game::PlayerProgress::CurrentUILevel();
+    balanceAtStart_ = game::PlayerWallet::GetCurrentMoney();
     onDefeated_.Reset();
     onWin_.Reset();
     onLose_.Reset();
     onKilled_.Reset();
+    onRevived_.Reset();
     if (game::Observer* levelHub = hub()) {
         onDefeated_ = levelHub->OnEnemyDefeated.Add([this] { ++current_.enemiesDefeated; });
         onWin_ = levelHub->OnWinLevel.Add([this] { won_ = true; });
@@ -121,6 +126,7 @@ void PlaySession::BeginLevel() {
         onKilled_ = levelHub->OnPlayerKilled.Add([this] {
             if (killedAt_ < 0) killedAt_ = world_->time().time();
         });
+        onRevived_ = levelHub->OnPlayerReanimate.Add([this] { killedAt_ = -1; });
     }
 }
 
@@ -144,13 +150,15 @@ LevelResult PlaySession::PlayLevel() {
             BeginLevel();
             continue;
         }
-        const bool deadLong = killedAt_ >= 0 && now - killedAt_ >= settings_.afterDeathTimeLimit;
+        // A lost level waits for its restart, not for the death's time limit.
+        const bool deadLong = killedAt_ >= 0 && !lost_ && now - killedAt_ >= settings_.afterDeathTimeLimit;
         if (now - startedAt_ >= settings_.levelTimeLimit || deadLong) {
             current_.outcome = LevelOutcome::Timeout;
             break;
         }
     }
     current_.coins = game::PlayerWallet::GetCurrentMoney();
+    current_.earned = current_.coins - balanceAtStart_;
     current_.seconds = world_->time().time() - startedAt_;
     current_.frames = long(world_->time().frameCount()) - startFrame_;
     for (FrameWatcher* watcher : watchers_) watcher->LevelEnded(current_);

@@ -37,6 +37,7 @@ struct LevelResult {
     LevelOutcome outcome = LevelOutcome::Timeout;
     int enemiesDefeated = 0;  ///< defeats announced while it ran
     int coins = 0;            ///< the wallet's balance when it ended
+    int earned = 0;           ///< coins the wallet gained while it ran (the balance's change)
     double seconds = 0;       ///< game seconds from its first frame to its end
     long frames = 0;          ///< frames it ran
 };
@@ -46,6 +47,7 @@ struct SessionSettings {
     unsigned seed = 1;               ///< seed of the game's draws, the ad network's and the player's
     AutoplaySettings autoplay;       ///< the player at the controls (its seed is set from `seed`)
     bool withAutoplay = true;        ///< false: no player; the caller feeds the world's input (a replay)
+    std::string analyticsFile;       ///< the JSON-lines analytics file; empty: events stay in memory
     double levelTimeLimit = 120;     ///< game s after which a level is given up
     double afterDeathTimeLimit = 6;  ///< game s after the player's death with no outcome before giving up
     long frameLimit = 0;             ///< frames in all after which the run stops; 0: none
@@ -114,11 +116,12 @@ private:
     // The level being played.
     int activation_ = -1;
     double startedAt_ = 0;
-    double killedAt_ = -1;
+    double killedAt_ = -1;  // game s of the death the level has not got over yet, or -1
+    int balanceAtStart_ = 0;
     long startFrame_ = 0;
     bool won_ = false, lost_ = false;
     LevelResult current_;
-    engine::Subscription onDefeated_, onWin_, onLose_, onKilled_;
+    engine::Subscription onDefeated_, onWin_, onLose_, onKilled_, onRevived_;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace app {
@@ -28,6 +29,13 @@ struct PlaySetting {
 const PlaySetting kPlaySettings[] = {
     {"skill", [](const SessionSettings& s) { return fmt::format("{}", s.autoplay.skill); },
      [](std::string_view text, SessionSettings& s) { return ReadFloat(text, s.autoplay.skill); }},
+    // The ad network's viewer watches or closes rewarded ads as the choice says: that changes play.
+    {"ads", [](const SessionSettings& s) { return std::string(AdsChoiceName(s.autoplay.ads)); },
+     [](std::string_view text, SessionSettings& s) {
+         const std::optional<AdsChoice> choice = ParseAdsChoice(text);
+         if (choice) s.autoplay.ads = *choice;
+         return choice.has_value();
+     }},
 };
 
 }  // namespace

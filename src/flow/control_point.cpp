@@ -2,8 +2,17 @@
 
 #include "core/observer.h"
 #include "platform/scene/game_object.h"
+#include "services/control_point_index.h"
 
 namespace game {
+
+namespace {
+// Analytics report a waypoint by its index in the route, through the services'
+// reader, which cannot see this class. Installed while the program starts:
+// every program that holds waypoints links this file.
+[[maybe_unused]] const bool controlPointIndexInstalled =
+    (ControlPointIndex::Install([](const ControlPoint& point) { return point.IndexInPlayerPath; }), true);
+}  // namespace
 
 ControlPoint::ControlPoint(const ControlPoint& other)
     : engine::Component(other),

@@ -1,6 +1,8 @@
 #include "services/service_types.h"
 
 #include "services/ad_manager.h"
+#include "services/analytics_event_sender.h"
+#include "services/analytics_initializer.h"
 #include "services/banner_background.h"
 
 namespace game {
@@ -9,6 +11,8 @@ namespace game {
 void RegisterServiceTypes(engine::TypeRegistry& registry) {
     registry.AddComponent<ADManager>("ADManager").Field("interFreezeTime", &ADManager::interFreezeTime);
     registry.AddComponent<BannerBackground>("BannerBackground");
+    registry.AddComponent<AnalyticsInitializer>("AnalyticsInitializer");
+    registry.AddComponent<AnalyticsEventSender>("AnalyticsEventSender");
 }
 
 }  // namespace game

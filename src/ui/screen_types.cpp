@@ -2,12 +2,47 @@
 
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "ui/rate_app_window.h"
+#include "ui/rewarded_panel.h"
+#include "ui/rewarded_video_waiter.h"
 #include "ui/start_button.h"
+#include "ui/survive_panel.h"
+#include "ui/try_sword_panel.h"
 #include "ui/win_panel.h"
 
 namespace game {
+
+namespace {
+
+// The countdown panel and the offers built on it.
+void RegisterRewardedOfferTypes(engine::TypeRegistry& registry) {
+    registry.AddComponent<RewardedPanel>("RewardedPanel")
+        .Field("maxTime", &RewardedPanel::maxTime)
+        .Field("minTime", &RewardedPanel::minTime)
+        .Field("hideOnTimerEnds", &RewardedPanel::hideOnTimerEnds)
+        .Field("timerText", &RewardedPanel::timerText)
+        .Field("getRewardButton", &RewardedPanel::getRewardButton)
+        .Field("showNoThanksButton", &RewardedPanel::showNoThanksButton)
+        .Field("showDelay", &RewardedPanel::showDelay)
+        .Field("noThanksButton", &RewardedPanel::noThanksButton);
+    registry.AddEnum<WaitVisual>("WaitVisual", {{"FadeWhileWait", WaitVisual::FadeWhileWait},
+                                                {"RotateLoadImage", WaitVisual::RotateLoadImage}});
+    registry.AddComponent<RewardedVideoWaiter>("RewardedVideoWaiter")
+        .Field("waitVisual", &RewardedVideoWaiter::waitVisual)
+        .Field("fadeWhileWait", &RewardedVideoWaiter::fadeWhileWait)
+        .Field("loadImage", &RewardedVideoWaiter::loadImage);
+    registry.AddComponent<SurvivePanel>("SurvivePanel").Field("rewardedPanel", &SurvivePanel::rewardedPanel);
+    registry.AddComponent<TrySwordPanel>("TrySwordPanel")
+        .Field("container", &TrySwordPanel::container)
+        .Field("rewardedPanel", &TrySwordPanel::rewardedPanel)
+        .Field("swordImage", &TrySwordPanel::swordImage);
+}
+
+}  // namespace
 
 void RegisterScreenTypes(engine::TypeRegistry& registry) {
     registry.AddComponent<StartButton>("StartButton");
@@ -20,6 +55,7 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
         .Field("container", &RateAppWindow::container)
         .Field("stars", &RateAppWindow::stars)
         .Field("later", &RateAppWindow::later);
+    RegisterRewardedOfferTypes(registry);
 }
 
 }  // namespace game

@@ -1,9 +1,11 @@
 // Whole levels of the shipped content, played by the autoplay player through
 // touches alone: the first level from a fresh save, five levels in a row, the
-// player's death, an arena, and a restart from the end screen.
+// player's death and the level lost through the survive offer, an arena, and
+// a restart from the end screen.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,10 +19,15 @@
 #include "platform/services/offline_review_service.h"
 #include "platform/services/services.h"
 #include "player/player.h"
+#include "player/player_health.h"
 #include "progression/game_constants.h"
+#include "ui/rewarded_panel.h"
+#include "ui/survive_panel.h"
+#include "ui/win_panel.h"
 
 namespace {
 
+using app::AdsChoice;
 using app::AfterWin;
 using app::LevelOutcome;
 using game::GameConstants;
@@ -38,11 +45,14 @@ struct E2E : ::testing::Test {
     }
 
     /// Builds the session and steps through start-up to the stored level.
-    void Start(float skill, AfterWin afterWin = AfterWin::Next) {
+    void Start(float skill, AfterWin afterWin = AfterWin::Next, AdsChoice ads = AdsChoice::Skip,
+               unsigned seed = 1) {
         app::SessionSettings settings;
+        settings.seed = seed;
         settings.content = BR_CONTENT_DIR;
         settings.autoplay.skill = skill;
         settings.autoplay.afterWin = afterWin;
+        settings.autoplay.ads = ads;
         settings.levelTimeLimit = 60;
         session = std::make_unique<app::PlaySession>(*save, settings);
         ASSERT_TRUE(session->ok()) << FirstError();
@@ -123,35 +133,120 @@ TEST_F(E2E, FiveLevelsInARowAreWonWithSkillOne) {
     EXPECT_EQ(FirstError(), "");
 }
 
-TEST_F(E2E, WithSkillZeroThePlayerIsKilledAndEverythingStops) {
+TEST_F(E2E, WithSkillZeroAndAdsSkippedTheDeathLosesTheLevelThroughTheSurviveOfferAndRestartReloadsIt) {
     save->SetInt(GameConstants::PrefsCurrentScene, 2);  // three enemies come at once at its first waypoint
     save->SetInt(GameConstants::PrefsCurrentUILevel, 3);
-    Start(0);
+    Start(0, AfterWin::Next, AdsChoice::Skip);
     ASSERT_EQ(Scene(), "Level3");
     game::Observer* hub = session->hub();
     ASSERT_NE(hub, nullptr);
-    int strikes = 0;
+    int strikes = 0, losses = 0, revivals = 0;
+    double lostAt = -1;
     std::vector<engine::Subscription> onStrikes;
     std::vector<game::StrikingEnemy*> enemies;
     world().FindObjectsOfType(enemies);
     ASSERT_FALSE(enemies.empty());
     for (game::StrikingEnemy* enemy : enemies) onStrikes.push_back(enemy->OnAttack.Add([&] { ++strikes; }));
+    engine::Subscription onLose = hub->OnLoseLevel.Add([&] {
+        ++losses;
+        lostAt = world().time().unscaledTime();
+    });
+    engine::Subscription onRevive = hub->OnPlayerReanimate.Add([&] { ++revivals; });
     ASSERT_TRUE(StepUntil([&] { return hub->IsPlayerKilled; }, 30)) << "the player outlived the enemies";
+    const double killedAt = world().time().unscaledTime();
     EXPECT_EQ(session->player().swipes(), 0);
     EXPECT_GT(session->player().chances(), 0) << "there were chances, none was taken";
+    auto* survive = world().FindObjectOfType<game::SurvivePanel>();
+    ASSERT_NE(survive, nullptr);
+    ASSERT_TRUE(survive->rewardedPanel);
+    EXPECT_TRUE(survive->rewardedPanel->gameObject().activeInHierarchy()) << "the second chance is offered";
 
+    // While the offer is open the fight stands still.
     auto* player = world().FindObjectOfType<game::Player>();
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->camera);
     const glm::vec3 position = player->transform().position();
-    const glm::quat view = player->camera->transform().rotation();
     const int strikesAtDeath = strikes;
-    StepFor(3);
+    StepFor(1);
     EXPECT_EQ(strikes, strikesAtDeath) << "no strike lands after the death";
     EXPECT_LT(glm::distance(player->transform().position(), position), 1e-4f) << "the player stays put";
-    EXPECT_GT(std::abs(glm::dot(player->camera->transform().rotation(), view)), 0.99999f)
-        << "and stops turning";
-    EXPECT_FALSE(player->IsMoving);
+    EXPECT_EQ(losses, 0) << "not lost before the offer is turned down";
+
+    const int activation = Activations();
+    ASSERT_TRUE(StepUntil([&] { return losses > 0; }, 5)) << "no thanks was not tapped";
+    EXPECT_GE(lostAt - killedAt, 2.0) << "no thanks shows up two real seconds into the offer";
+    auto* endScreen = world().FindObjectOfType<game::WinPanel>();
+    ASSERT_NE(endScreen, nullptr);
+    EXPECT_TRUE(endScreen->loseBanner->activeInHierarchy());
+    ASSERT_TRUE(StepUntil([&] { return Activations() != activation; }, 5)) << "restart was not tapped";
+    EXPECT_EQ(Scene(), "Level3");
+    EXPECT_EQ(save->GetInt(GameConstants::PrefsCurrentScene), 2);
+    EXPECT_EQ(save->GetInt(GameConstants::PrefsCurrentUILevel), 3);
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(revivals, 0);
+    enemies.clear();
+    world().FindObjectsOfType(enemies);
+    EXPECT_EQ(enemies.size(), 7u) << "every enemy is back";
+}
+
+TEST_F(E2E, APlayLevelReportsTheLossAfterTheRestart) {
+    save->SetInt(GameConstants::PrefsCurrentScene, 2);
+    save->SetInt(GameConstants::PrefsCurrentUILevel, 3);
+    Start(0);
+    const app::LevelResult level = session->PlayLevel();
+    EXPECT_EQ(level.outcome, LevelOutcome::Lost) << "after " << level.seconds << " s";
+    EXPECT_EQ(level.earned, 0);
+    EXPECT_EQ(Scene(), "Level3");
+}
+
+TEST_F(E2E, WithSkillZeroAndAdsWatchedThePlayerIsRevivedWithFullHealthAndTheGameGoesOn) {
+    save->SetInt(GameConstants::PrefsCurrentScene, 2);
+    save->SetInt(GameConstants::PrefsCurrentUILevel, 3);
+    Start(0, AfterWin::Next, AdsChoice::Watch);
+    game::Observer* hub = session->hub();
+    ASSERT_NE(hub, nullptr);
+    int kills = 0, revivals = 0, losses = 0;
+    engine::Subscription onKill = hub->OnPlayerKilled.Add([&] { ++kills; });
+    engine::Subscription onRevive = hub->OnPlayerReanimate.Add([&] { ++revivals; });
+    engine::Subscription onLose = hub->OnLoseLevel.Add([&] { ++losses; });
+    ASSERT_TRUE(StepUntil([&] { return kills > 0; }, 30));
+    ASSERT_TRUE(StepUntil([&] { return revivals > 0; }, 5)) << "the offer was not taken and paid";
+    auto* health = world().FindObjectOfType<game::PlayerHealth>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->currentHealth, health->maxHealth);
+    EXPECT_GT(health->maxHealth, 1);
+    EXPECT_FALSE(hub->IsPlayerKilled);
+    EXPECT_TRUE(hub->IsGameLaunched) << "the level goes on";
+    StepFor(5);
+    EXPECT_EQ(losses, 0);
+    EXPECT_EQ(revivals, 1);
+    // The enemies that struck the first death strike no more, so a player who never cuts is not killed again.
+    EXPECT_EQ(kills, 1);
+}
+
+TEST_F(E2E, WithAdsRandomASeededCoinTakesOrTurnsDownEachOffer) {
+    // Per seed: 1 revived, 0 lost. A run repeats its seed's coin. (Seeds whose
+    // enemies kill a player who never cuts; some seeds leave it standing.)
+    std::vector<int> revivedBySeed;
+    for (unsigned seed : {1u, 3u, 4u, 6u, 7u, 8u, 1u}) {
+        session.reset();
+        save = engine::PreferenceStore::InMemory();
+        save->SetInt(GameConstants::PrefsCurrentScene, 2);
+        save->SetInt(GameConstants::PrefsCurrentUILevel, 3);
+        Start(0, AfterWin::Next, AdsChoice::Random, seed);
+        game::Observer* hub = session->hub();
+        ASSERT_NE(hub, nullptr);
+        int revivals = 0, losses = 0;
+        engine::Subscription onRevive = hub->OnPlayerReanimate.Add([&] { ++revivals; });
+        engine::Subscription onLose = hub->OnLoseLevel.Add([&] { ++losses; });
+        ASSERT_TRUE(StepUntil([&] { return hub->IsPlayerKilled; }, 30)) << "seed " << seed;
+        ASSERT_TRUE(StepUntil([&] { return revivals + losses > 0; }, 5)) << "seed " << seed;
+        EXPECT_EQ(revivals + losses, 1) << "seed " << seed;
+        revivedBySeed.push_back(revivals);
+    }
+    EXPECT_EQ(revivedBySeed.front(), revivedBySeed.back()) << "the same seed, the same coin";
+    const int revived = int(std::count(revivedBySeed.begin(), revivedBySeed.end() - 1, 1));
+    EXPECT_GT(revived, 0) << "some offers taken";
+    EXPECT_LT(revived, 6) << "some turned down";
 }
 
 TEST_F(E2E, AnArenaIsWonAtItsLastEnemysDefeat) {

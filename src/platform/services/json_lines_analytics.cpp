@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kReservedEvents = 256;
+constexpr std::size_t kReservedTextBytes = 64;  // "12_Level4ScenePassedByFirstAttempt" fits
 
 nlohmann::json LineOf(const AnalyticsEvent& event, const DateTime& now) {
     nlohmann::json line{{"time", now.ToText()}, {"realTime", event.realTime}, {"kind", event.kind}};
@@ -31,7 +32,15 @@ nlohmann::json LineOf(const AnalyticsEvent& event, const DateTime& now) {
 
 JsonLinesAnalytics::JsonLinesAnalytics(const AnalyticsSettings& settings, const LocalClock& clock)
     : settings_(settings), clock_(clock) {
-    events_.reserve(std::min(settings_.memoryCapacity, kReservedEvents));
+    const std::size_t reserved = std::min(settings_.memoryCapacity, kReservedEvents);
+    events_.reserve(reserved);
+    // Events come mid-level (a waypoint reached): their texts go into room made now.
+    spare_.resize(reserved);
+    for (AnalyticsEvent& event : spare_) {
+        event.eventId.reserve(kReservedTextBytes);
+        event.level1.reserve(kReservedTextBytes);
+        event.level2.emplace().reserve(kReservedTextBytes);
+    }
 }
 
 JsonLinesAnalytics::~JsonLinesAnalytics() {
@@ -49,23 +58,41 @@ void JsonLinesAnalytics::Initialize() {
 }
 
 void JsonLinesAnalytics::DesignEvent(std::string_view eventId) {
-    AnalyticsEvent event;
-    event.kind = "design";
-    event.eventId = eventId;
-    Record(std::move(event));
+    AnalyticsEvent& event = Next();
+    event.kind.assign("design");
+    event.eventId.assign(eventId);
+    event.status.reset();
+    event.level1.clear();
+    event.level2.reset();
+    Record(event);
 }
 
 void JsonLinesAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view level1,
                                           std::optional<std::string_view> level2) {
-    AnalyticsEvent event;
-    event.kind = "progression";
+    AnalyticsEvent& event = Next();
+    event.kind.assign("progression");
+    event.eventId.clear();
     event.status = status;
-    event.level1 = level1;
-    if (level2) event.level2 = std::string(*level2);
-    Record(std::move(event));
+    event.level1.assign(level1);
+    if (level2) {
+        if (!event.level2) event.level2.emplace();
+        event.level2->assign(*level2);
+    } else {
+        event.level2.reset();
+    }
+    Record(event);
 }
 
-void JsonLinesAnalytics::Record(AnalyticsEvent event) {
+AnalyticsEvent& JsonLinesAnalytics::Next() {
+    // Past the memory capacity an event only goes to the file, through one reused slot.
+    if (events_.size() >= settings_.memoryCapacity) return overflow_;
+    if (spare_.empty()) return events_.emplace_back();
+    events_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    return events_.back();
+}
+
+void JsonLinesAnalytics::Record(AnalyticsEvent& event) {
     if (!initialized_ && !warnedEarly_) {
         Log::Warning("analytics: event sent before initialisation; recorded anyway");
         warnedEarly_ = true;
@@ -77,7 +104,6 @@ void JsonLinesAnalytics::Record(AnalyticsEvent event) {
         std::fputs(text.c_str(), file_);
         std::fflush(file_);
     }
-    if (events_.size() < settings_.memoryCapacity) events_.push_back(std::move(event));
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded analytics sink: one JSON object per line in a file next to the
-// save, and the same events kept in memory for tests.
+// save, and the same events kept in memory for tests. Without a file, the
+// first few hundred events are kept without touching the heap.
 //
 // Line form: {"time":"2026-12-22T21:08:55","realTime":12.5,"kind":"design","eventId":"..."}
 //            {"time":...,"kind":"progression","status":"start","level1":"...","level2":"..."}
@@ -45,12 +46,15 @@ public:
     const std::vector<AnalyticsEvent>& Events() const { return events_; }
 
 private:
-    void Record(AnalyticsEvent event);
+    AnalyticsEvent& Next();
+    void Record(AnalyticsEvent& event);
 
     AnalyticsSettings settings_;
     const LocalClock& clock_;
     std::FILE* file_ = nullptr;
     std::vector<AnalyticsEvent> events_;
+    std::vector<AnalyticsEvent> spare_;  // events with room for their texts, taken in turn
+    AnalyticsEvent overflow_;            // the slot of events past the memory capacity
     double realTime_ = 0.0;
     bool initialized_ = false;
     bool warnedEarly_ = false;
