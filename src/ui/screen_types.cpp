@@ -3,6 +3,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
+#include "ui/hud_types.h"
 #include "ui/rate_app_window.h"
 #include "ui/start_button.h"
 #include "ui/win_panel.h"
@@ -20,6 +21,7 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
         .Field("container", &RateAppWindow::container)
         .Field("stars", &RateAppWindow::stars)
         .Field("later", &RateAppWindow::later);
+    RegisterHudTypes(registry);
 }
 
 }  // namespace game
