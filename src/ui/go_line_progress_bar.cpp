@@ -10,7 +10,7 @@ void GOLineProgressBar::Initialize(float minValue, float maxValue, float current
 
 void GOLineProgressBar::UpdateCurrentProgress(float currentValue) { UpdateBar(currentValue); }
 
-std::string GOLineProgressBar::BarName() const { return gameObject().name; }
+std::string_view GOLineProgressBar::BarName() const { return gameObject().name; }
 
 void GOLineProgressBar::NotifyFinished() {
     if (onProgressFinished_) onProgressFinished_();

@@ -17,7 +17,7 @@ public:
     void UpdateCurrentProgress(float currentValue) override;
 
 protected:
-    std::string BarName() const override;
+    std::string_view BarName() const override;
     void NotifyFinished() override;
 
 private:

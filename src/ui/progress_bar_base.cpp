@@ -2,9 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/log/log.h"
 
 namespace game {
+namespace {
+
+// The bars log as they are initialised and finished, which happens mid-level:
+// the lines are formatted on the stack, so that touches no heap.
+template <class... Args>
+void LogLine(engine::LogType type, fmt::format_string<Args...> format, Args&&... args) {
+    char line[512];
+    const auto written = fmt::format_to_n(line, sizeof line, format, std::forward<Args>(args)...);
+    const std::string_view text(line, std::min(written.size, sizeof line));
+    if (type == engine::LogType::Error)
+        engine::Log::Error(text);
+    else
+        engine::Log::Info(text);
+}
+
+}  // namespace
 
 float ProgressBarBase::CurrentProgress() const { return (currentValue_ - minValue_) / (maxValue_ - minValue_); }
 
@@ -18,22 +36,22 @@ void ProgressBarBase::InitializeValues(float minValue, float maxValue, float cur
 }
 
 void ProgressBarBase::LogInitialized() const {
-    engine::Log::Info(fmt::format(
+    LogLine(engine::LogType::Info,
         "Initialized {} with Values (click for full details)\n MinValue = {}, MaxValue = {}, CurrentValue = {}."
         "\n Is this progress decreasing?={}.\n Visual behaviour == {}\n Fill direction == {}",
         BarName(), minValue_, maxValue_, currentValue_, decrease_ ? "True" : "False", EnumName(visualBehaviour),
-        EnumName(fillDirection)));
+        EnumName(fillDirection));
 }
 
 void ProgressBarBase::CheckProgress() {
     if (finished_) return;
     if (minValue_ > maxValue_)
-        engine::Log::Error(fmt::format("{}: MinValue {} is above MaxValue {}", BarName(), minValue_, maxValue_));
+        LogLine(engine::LogType::Error, "{}: MinValue {} is above MaxValue {}", BarName(), minValue_, maxValue_);
     const float progress = CurrentProgress();
     if (decrease_ ? !(progress <= 0) : !(progress >= 1)) return;
     const bool bound = finishWording() == FinishWording::Bound;
     const char* reached = decrease_ ? (bound ? "<= 0" : "== 0") : (bound ? ">= 1" : "== 1");
-    engine::Log::Info(fmt::format("Finish was triggered in {} with CurrentProgress() {}", BarName(), reached));
+    LogLine(engine::LogType::Info, "Finish was triggered in {} with CurrentProgress() {}", BarName(), reached);
     NotifyFinished();
     finished_ = true;
 }

@@ -3,7 +3,6 @@
 // counts down, and completing once per initialisation with its log lines.
 // The concrete bars say how they are named in the log and whom they tell.
 
-#include <string>
 #include <string_view>
 
 #include "platform/scene/component.h"
@@ -38,8 +37,8 @@ protected:
     virtual void InitializeBar(float minValue, float maxValue, float currentValue) = 0;
     /// Moves the bar to `value`, as the kind of bar does.
     virtual void UpdateBar(float value) = 0;
-    /// The name the log lines give the bar: its object's or its type's.
-    virtual std::string BarName() const = 0;
+    /// The name the log lines give the bar: its object's or its type's; it outlives the bar's frame.
+    virtual std::string_view BarName() const = 0;
     /// Tells the bar's listeners that it completed.
     virtual void NotifyFinished() = 0;
     virtual FinishWording finishWording() const { return FinishWording::Exact; }

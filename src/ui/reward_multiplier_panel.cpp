@@ -8,7 +8,8 @@
 namespace game {
 
 void RewardMultiplierPanel::StartCount(MultipliedCallback callback) {
-    onRewardMultiplied = std::move(callback);
+    onRewardMultiplied.Clear();
+    onRewardMultiplied.AddForever(std::move(callback));
     RewardedMultiplierIndicator* indicator = multiplierIndicator.Get();
     if (!indicator) return;
     engine::Handle<RewardMultiplierPanel> self(this);
@@ -48,7 +49,7 @@ void RewardMultiplierPanel::GetMultipliedReward() {
     const RewardedMultiplierIndicator* indicator = multiplierIndicator.Get();
     const int multiplier = indicator ? indicator->FinalMultiplier() : 1;
     if (!Pay(multiplier)) return;
-    if (onRewardMultiplied) onRewardMultiplied(multiplier);
+    onRewardMultiplied.Raise(multiplier);
 }
 
 bool RewardMultiplierPanel::Pay(int multiplier) {

@@ -4,9 +4,8 @@
 // or an ad that did not pay. A level's reward is paid once, by whichever path
 // comes first.
 
-#include <functional>
-
 #include "platform/scene/component.h"
+#include "platform/scene/event.h"
 #include "platform/scene/handle.h"
 
 namespace game {
@@ -16,11 +15,11 @@ class RewardedMultiplierIndicator;
 class RewardMultiplierPanel : public engine::Component {
     ENGINE_COMPONENT(RewardMultiplierPanel)
 public:
-    /// Told the multiplier that was paid.
-    using MultipliedCallback = std::function<void(int)>;
+    /// Told the multiplier that was paid; captures a handle or two.
+    using MultipliedCallback = engine::Event<int>::Handler;
 
     engine::Handle<RewardedMultiplierIndicator> multiplierIndicator;  ///< the needle and its buttons
-    MultipliedCallback onRewardMultiplied;                            ///< given by `StartCount`
+    engine::Event<int> onRewardMultiplied;  ///< holds the callback given to `StartCount`
 
     /// Shows the needle and its buttons; `callback` hears the multiplier once it is paid.
     void StartCount(MultipliedCallback callback);

@@ -18,27 +18,36 @@ void RewardedMultiplierIndicator::Show() {
 }
 
 void RewardedMultiplierIndicator::StartCount(Choice onGetReward, Choice onDiscardReward) {
+    onGetReward_.Clear();
+    onGetReward_.AddForever(std::move(onGetReward));
+    onDiscardReward_.Clear();
+    onDiscardReward_.AddForever(std::move(onDiscardReward));
     if (DirectionalIndicator_Slider* needle = indicatorSlider.Get()) needle->StartCount();
     // The buttons may outlive this component within the scene; their listeners reach it by handle.
     engine::Handle<RewardedMultiplierIndicator> self(this);
     if (engine::Button* button = getRewardButton.Get()) {
-        button->onClick.AddForever([self, onGetReward = std::move(onGetReward)] {
-            RewardedMultiplierIndicator* indicator = self.Get();
-            if (!indicator) return;
-            if (DirectionalIndicator_Slider* needle = indicator->indicatorSlider.Get()) needle->StopCount();
-            onGetReward();
-            indicator->gameObject().SetActive(false);
+        button->onClick.AddForever([self] {
+            if (RewardedMultiplierIndicator* indicator = self.Get()) indicator->GetReward();
         });
     }
-    StartRoutine(ShowNoThanksLater(std::move(onDiscardReward)));
+    StartRoutine(ShowNoThanksLater());
 }
 
-engine::Routine RewardedMultiplierIndicator::ShowNoThanksLater(Choice onDiscardReward) {
+void RewardedMultiplierIndicator::GetReward() {
+    if (DirectionalIndicator_Slider* needle = indicatorSlider.Get()) needle->StopCount();
+    onGetReward_.Raise();
+    gameObject().SetActive(false);
+}
+
+engine::Routine RewardedMultiplierIndicator::ShowNoThanksLater() {
     co_await engine::WaitSeconds(showNoThanksDelay);
     engine::Button* button = noThanksButton.Get();
     if (!button) co_return;
     button->gameObject().SetActive(true);
-    button->onClick.AddForever(std::move(onDiscardReward));
+    engine::Handle<RewardedMultiplierIndicator> self(this);
+    button->onClick.AddForever([self] {
+        if (RewardedMultiplierIndicator* indicator = self.Get()) indicator->onDiscardReward_.Raise();
+    });
 }
 
 }  // namespace game

@@ -4,8 +4,8 @@
 
 #include "platform/routine/routine.h"
 #include "platform/scene/component.h"
+#include "platform/scene/event.h"
 #include "platform/scene/handle.h"
-#include "platform/scene/inline_function.h"
 
 namespace engine {
 class Button;
@@ -19,7 +19,7 @@ class RewardedMultiplierIndicator : public engine::Component {
     ENGINE_COMPONENT(RewardedMultiplierIndicator)
 public:
     /// What a button press leads to; captures a handle or two.
-    using Choice = engine::InlineFunction<void()>;
+    using Choice = engine::Event<>::Handler;
 
     engine::Handle<DirectionalIndicator_Slider> indicatorSlider;  ///< the needle
     engine::Handle<engine::Button> getRewardButton;               ///< stops the needle, takes the offer
@@ -36,7 +36,12 @@ public:
     void StartCount(Choice onGetReward, Choice onDiscardReward);
 
 private:
-    engine::Routine ShowNoThanksLater(Choice onDiscardReward);
+    void GetReward();
+    engine::Routine ShowNoThanksLater();
+
+    // Each holds the one choice given to `StartCount`: the window opens once per level,
+    // and it opens mid-level, so the choices are kept in room made at load.
+    engine::Event<> onGetReward_, onDiscardReward_;
 };
 
 }  // namespace game

@@ -27,6 +27,7 @@ public:
 
     /// Starts answering `T`'s channels; a subclass that extends it calls this first.
     void OnEnable() override {
+        (void)BarName();  // made once, while the scene loads, not in a frame of the level
         onInitializeProgress_ = Channels::InitializeProgress.Add([this](InitialData<T> data) { Initialize(data); });
         onUpdateProgress_ =
             Channels::UpdateProgress.Add([this](UpdateData<T> data) { UpdateCurrentProgress(data); });
@@ -38,7 +39,10 @@ public:
     }
 
 protected:
-    std::string BarName() const override { return detail::ShortTypeName(typeid(T)); }
+    std::string_view BarName() const override {
+        static const std::string name = detail::ShortTypeName(typeid(T));
+        return name;
+    }
     void NotifyFinished() override {
         if (!Channels::OnProgressFinished.Empty()) Channels::OnProgressFinished.Raise(finishProgress_);
     }

@@ -24,9 +24,12 @@ void SetActive(engine::GameObject* object, bool active) {
 
 }  // namespace
 
-void ShurikenSkillButton::Start() {
+void ShurikenSkillButton::Awake() {
     enemiesOnPoint.reserve(kEnemiesReserved);
     targets_.reserve(kEnemiesReserved);
+}
+
+void ShurikenSkillButton::Start() {
     Observer* hub = Observer::Instance();
     if (hub) onPointStarted_ = hub->OnPointStarted.Add([this](ControlPoint& point) { UpdateEnemies(point); });
     if (engine::Button* button = shurikenBtn.Get()) onClick_ = button->onClick.Add([this] { OnSkillBtn(); });

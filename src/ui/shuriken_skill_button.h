@@ -38,6 +38,8 @@ public:
     /// Stores the uses under "CurrentShurikenUses" and shows them, or the ad offer when none is left.
     void SetSkillUsesLeft(int uses);
 
+    /// Makes room for a waypoint's enemies while the scene loads.
+    void Awake() override;
     /// Wires the button and the hub, takes the stored uses (3 when absent); hidden on a bonus level.
     void Start() override;
     /// With uses: throws at the living enemies and spends one (nothing when none lives).
