@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "common/heap_calls.h"
+#include "flow/finish.h"
 #include "hud_world.h"
+#include "platform/physics/box_collider.h"
 #include "platform/ui/slider.h"
 #include "ui/directional_indicator_slider.h"
 #include "ui/level_progress_bar.h"
@@ -220,6 +222,28 @@ TEST_F(LevelEnd, AnAdThatDoesNotPayGivesThePlainRewardAndMovesOn) {
         EXPECT_EQ(level.Money(), 60) << ad.what;
         EXPECT_EQ(made.loads, 1) << ad.what;
     }
+}
+
+TEST_F(LevelEnd, OnTheFirstLevelTheFinishPaysAndTheWindowPaysAgainByItsOwnRules) {
+    for (int reward : {10, 20, 30}) AddEnemy(reward);
+    MakeLevel();
+    MakeWindow(*this, window);
+    engine::GameObject& line = Object("Finish");
+    Finish& finish = line.AddComponent<Finish>();
+    engine::GameObject& player = Object("Player");
+    player.tag = "Player";
+    engine::BoxCollider& body = player.AddComponent<engine::BoxCollider>();
+    int rateWindows = 0;
+    engine::Subscription onRate = hub->OnShowRateAppWindow.Add([&] { ++rateWindows; });
+    hub->OnStartGame.Raise();
+    finish.OnTriggerEnter(body);
+    EXPECT_EQ(Money(), 60) << "the first level's finish pays the reward";
+    EXPECT_EQ(rateWindows, 1);
+    hub->CallOnWinLevel();  // as the rating window does half a second later
+    world->StepSeconds(2.1);
+    window.noThanks->OnPointerClick();
+    EXPECT_EQ(Money(), 120) << "the window pays once more";
+    EXPECT_EQ(window.loads, 1);
 }
 
 }  // namespace
