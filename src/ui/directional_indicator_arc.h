@@ -19,9 +19,9 @@ class DirectionalIndicator_Arc : public engine::Component {
 public:
     engine::Handle<engine::Slider> rollBar;              ///< the slider followed
     engine::Handle<engine::RectTransform> pinContainer;  ///< the part that turns
-    float step = 60;           ///< degrees of turn at the slider's maximum
-    float smoothStep = 0;      ///< 0: no smoothing; else the follow rate per physics step length
-    float smoothedAmount = 0;  ///< the slider value last followed
+    float step = 60;                                     ///< degrees of turn at the slider's maximum
+    float smoothStep = 0;         ///< 0: no smoothing; else the follow rate per physics step length
+    float smoothedAmount = 0;     ///< the slider value last followed
     glm::vec3 resultRotation{0};  ///< the pin's x and y rotation, degrees
 
     /// Turns the pin to follow the slider.

@@ -16,13 +16,13 @@ namespace game {
 class DirectionalIndicator_Slider : public engine::Component {
     ENGINE_COMPONENT(DirectionalIndicator_Slider)
 public:
-    int maxAngle = 160;                     ///< slider units at which the needle turns
-    int step = 4;                           ///< slider units moved per rendered frame
+    int maxAngle = 160;                      ///< slider units at which the needle turns
+    int step = 4;                            ///< slider units moved per rendered frame
     engine::Handle<engine::Text> coinsText;  ///< the reward times the multiplier under the needle
     engine::Handle<engine::Slider> slider;   ///< the slider on this object, found at creation
-    bool toIncrease = false;                ///< the needle moves towards +maxAngle
-    bool isActive = false;                  ///< the needle swings
-    int multiplier = 1;                     ///< of the zone under the needle; 1 before it has moved
+    bool toIncrease = false;                 ///< the needle moves towards +maxAngle
+    bool isActive = false;                   ///< the needle swings
+    int multiplier = 1;                      ///< of the zone under the needle; 1 before it has moved
 
     int FinalMultiplier() const { return multiplier; }
 
@@ -31,8 +31,8 @@ public:
     /// While swinging: one step, a turn at either end, then the zone and the coins text.
     void Update() override;
 
-    void StartCount() { isActive = true; }   ///< the needle starts swinging
-    void StopCount() { isActive = false; }   ///< the needle stops where it is
+    void StartCount() { isActive = true; }  ///< the needle starts swinging
+    void StopCount() { isActive = false; }  ///< the needle stops where it is
     void ChangeDirection(bool increase) { toIncrease = increase; }
     /// Moves the slider by `value` units (the slider clamps to its range).
     void AddValue(int value);

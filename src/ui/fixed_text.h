@@ -1,7 +1,7 @@
 #pragma once
-// Texts that change while a level runs (counters, rolling numbers) are
-// formatted into a buffer on the stack and copied into the label, whose
-// string keeps its storage: a frame that rewrites a number touches no heap.
+// Texts that change while a level runs (counters, rolling numbers, the bars'
+// log lines) are formatted into a buffer on the stack; a label's string keeps
+// its storage, so a frame that rewrites a number touches no heap.
 
 #include <fmt/format.h>
 
@@ -12,15 +12,26 @@
 
 namespace game {
 
-/// Longest text a counter writes; longer output is cut.
-inline constexpr std::size_t kFixedTextCapacity = 64;
+/// A text formatted in place; longer output is cut at `Capacity` characters.
+template <std::size_t Capacity>
+class FixedText {
+public:
+    template <class... Args>
+    explicit FixedText(fmt::format_string<Args...> format, Args&&... args) {
+        const auto written = fmt::format_to_n(buffer_, Capacity, format, std::forward<Args>(args)...);
+        size_ = std::min(written.size, Capacity);
+    }
+    std::string_view view() const { return {buffer_, size_}; }
+
+private:
+    char buffer_[Capacity];
+    std::size_t size_ = 0;
+};
 
 /// Writes `format` with `args` into `text` without allocating.
 template <class... Args>
 void WriteFixedText(engine::Text& text, fmt::format_string<Args...> format, Args&&... args) {
-    char buffer[kFixedTextCapacity];
-    const auto written = fmt::format_to_n(buffer, sizeof buffer, format, std::forward<Args>(args)...);
-    text.SetText(std::string_view(buffer, std::min(written.size, sizeof buffer)));
+    text.SetText(FixedText<64>(format, std::forward<Args>(args)...).view());
 }
 
 /// The integer a label shows, or 0 when it shows none.

@@ -12,6 +12,7 @@
 #include "progression/player_progress.h"
 #include "progression/prefs.h"
 #include "ui/fixed_text.h"
+#include "ui/shown.h"
 
 namespace game {
 namespace {
@@ -21,10 +22,6 @@ constexpr std::array<float, GlobalLevelProgressBar::kGroupSize> kSegmentMiddles 
 
 float InGroup(const std::array<float, GlobalLevelProgressBar::kGroupSize>& table, int k) {
     return k >= 0 && k < int(table.size()) ? table[std::size_t(k)] : 0.f;
-}
-
-void SetActive(engine::Component* component, bool active) {
-    if (component) component->gameObject().SetActive(active);
 }
 
 }  // namespace
@@ -42,7 +39,8 @@ void GlobalLevelProgressBar::Start() {
     LabelBlocks(firstLevel);
     InitializeProgress(uiLevel, firstLevel);
     if (Observer* hub = Observer::Instance())
-        onStartGame_ = hub->OnStartGame.Add([this, uiLevel, firstLevel] { SetHalfProgress(uiLevel, firstLevel); });
+        onStartGame_ =
+            hub->OnStartGame.Add([this, uiLevel, firstLevel] { SetHalfProgress(uiLevel, firstLevel); });
 }
 
 void GlobalLevelProgressBar::LabelBlocks(int firstLevel) {
@@ -50,12 +48,13 @@ void GlobalLevelProgressBar::LabelBlocks(int firstLevel) {
     for (std::size_t i = 0; i < progressBlocks.size(); ++i) {
         const int level = firstLevel + int(i);
         const int entry = levels ? levels->GetSceneIndexFromUILevel(level) : -1;
-        const bool boss = entry >= 0 && entry < int(levels->PlayableLevels().size()) &&
-                          levels->PlayableLevels()[std::size_t(entry)].sceneName.find(kBossMark) != std::string::npos;
+        const bool boss =
+            entry >= 0 && entry < int(levels->PlayableLevels().size()) &&
+            levels->PlayableLevels()[std::size_t(entry)].sceneName.find(kBossMark) != std::string::npos;
         GlobalLevelProgressBarBlock& block = progressBlocks[i];
         if (boss) {
-            SetActive(block.bossImage.Get(), true);
-            SetActive(block.levelText.Get(), false);
+            SetShown(ObjectOf(block.bossImage), true);
+            SetShown(ObjectOf(block.levelText), false);
         } else if (engine::Text* text = block.levelText.Get()) {
             WriteFixedText(*text, "{0}", level + 1);
         }

@@ -18,7 +18,7 @@ class LevelManager;
 class GlobalLevelProgressBar : public SceneLineProgressBar<GlobalLevelProgressBar> {
     ENGINE_COMPONENT(GlobalLevelProgressBar)
 public:
-    static constexpr int kGroupSize = 4;                  ///< levels per group
+    static constexpr int kGroupSize = 4;              ///< levels per group
     static constexpr const char* kBossMark = "Boss";  ///< a scene whose name holds it is a boss level
 
     std::vector<GlobalLevelProgressBarBlock> progressBlocks;  ///< one per level of the group, normally four

@@ -10,7 +10,9 @@ class GOLineProgressBar : public LineProgressBar, public GOProgressBar {
     ENGINE_COMPONENT(GOLineProgressBar)
 public:
     const FinishCallback& OnProgressFinished() const override { return onProgressFinished_; }
-    void SetOnProgressFinished(FinishCallback callback) override { onProgressFinished_ = std::move(callback); }
+    void SetOnProgressFinished(FinishCallback callback) override {
+        onProgressFinished_ = std::move(callback);
+    }
     /// Re-arms the bar, shapes its image, logs the values and shows them.
     void Initialize(float minValue, float maxValue, float currentValue) override;
     /// Moves to `currentValue`, smoothed as `smoothType` says.

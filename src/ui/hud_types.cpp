@@ -35,11 +35,11 @@ engine::TypeRegistry::Builder<Bar> AddLineBar(engine::TypeRegistry& registry, st
 }
 
 void RegisterBarTypes(engine::TypeRegistry& registry) {
-    registry.AddEnum<FillDirection>("FillDirection",
-                                    {{"Original", FillDirection::Original}, {"Reverted", FillDirection::Reverted}});
-    registry.AddEnum<VisualBehaviour>("VisualBehaviour",
-                                      {{"SameAsActual", VisualBehaviour::SameAsActual},
-                                       {"InvertedRelativeToActual", VisualBehaviour::InvertedRelativeToActual}});
+    registry.AddEnum<FillDirection>(
+        "FillDirection", {{"Original", FillDirection::Original}, {"Reverted", FillDirection::Reverted}});
+    registry.AddEnum<VisualBehaviour>(
+        "VisualBehaviour", {{"SameAsActual", VisualBehaviour::SameAsActual},
+                            {"InvertedRelativeToActual", VisualBehaviour::InvertedRelativeToActual}});
     registry.AddEnum<SmoothType>("SmoothType", {{"None", SmoothType::None},
                                                 {"VisuallyOnly", SmoothType::VisuallyOnly},
                                                 {"ActuallyAndVisually", SmoothType::ActuallyAndVisually}});
@@ -48,7 +48,8 @@ void RegisterBarTypes(engine::TypeRegistry& registry) {
 
 void RegisterHeadsUpTypes(engine::TypeRegistry& registry) {
     registry.AddComponent<MoneyViewer>("MoneyViewer").Field("moneyText", &MoneyViewer::moneyText);
-    AddLineBar<LevelProgressBar>(registry, "LevelProgressBar").Field("levelNumber", &LevelProgressBar::levelNumber);
+    AddLineBar<LevelProgressBar>(registry, "LevelProgressBar")
+        .Field("levelNumber", &LevelProgressBar::levelNumber);
     registry.AddRecord<GlobalLevelProgressBarBlock>("GlobalLevelProgressBarBlock")
         .Field("levelText", &GlobalLevelProgressBarBlock::levelText)
         .Field("bossImage", &GlobalLevelProgressBarBlock::bossImage);

@@ -10,7 +10,8 @@ namespace game {
 
 void LevelProgressBar::Awake() {
     defeatedEnemiesCount = 0;
-    if (engine::Text* text = levelNumber.Get()) WriteFixedText(*text, "{0}", PlayerProgress::CurrentUILevel());
+    if (engine::Text* text = levelNumber.Get())
+        WriteFixedText(*text, "{0}", PlayerProgress::CurrentUILevel());
     if (Observer* hub = Observer::Instance())
         onEnemyDefeated_ = hub->OnEnemyDefeated.Add([this] { IncreaseProgress(); });
 }

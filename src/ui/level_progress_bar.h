@@ -15,8 +15,8 @@ namespace game {
 class LevelProgressBar : public SceneLineProgressBar<LevelProgressBar> {
     ENGINE_COMPONENT(LevelProgressBar)
 public:
-    engine::Handle<engine::Text> levelNumber;        ///< shows the UI level
-    InitialData<LevelProgressBar> initialData;       ///< the range last given
+    engine::Handle<engine::Text> levelNumber;               ///< shows the UI level
+    InitialData<LevelProgressBar> initialData;              ///< the range last given
     static inline UpdateData<LevelProgressBar> updateData;  ///< the value last sent
     static inline int defeatedEnemiesCount = 0;             ///< enemies defeated in this level
 

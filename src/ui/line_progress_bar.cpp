@@ -21,8 +21,8 @@ void LineProgressBar::InitializeVisual() {
     if (!image) return;
     image->type = engine::Image::Type::Filled;
     image->fillMethod = engine::Image::FillMethod::Horizontal;
-    image->fillOrigin =
-        fillDirection == ::game::FillDirection::Reverted ? engine::Image::FillOrigin::Right : engine::Image::FillOrigin::Left;
+    image->fillOrigin = fillDirection == ::game::FillDirection::Reverted ? engine::Image::FillOrigin::Right
+                                                                         : engine::Image::FillOrigin::Left;
 }
 
 float LineProgressBar::VisualProgress() const {

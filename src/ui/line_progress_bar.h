@@ -15,7 +15,7 @@ namespace game {
 
 class LineProgressBar : public ProgressBarBase {
 public:
-    engine::Handle<engine::Image> progressBarImage;                  ///< the image that is filled
+    engine::Handle<engine::Image> progressBarImage;            ///< the image that is filled
     ::game::SmoothType smoothType = ::game::SmoothType::None;  ///< set per bar
     float smoothDuration = 0.5f;  ///< seconds; a smoothing step grows by elapsed / this
 

@@ -16,7 +16,7 @@ namespace game {
 class MoneyViewer : public engine::Component {
     ENGINE_COMPONENT(MoneyViewer)
 public:
-    static constexpr float kRollSeconds = 0.5f;    ///< game seconds a change takes to roll in
+    static constexpr float kRollSeconds = 0.5f;     ///< game seconds a change takes to roll in
     static constexpr float kFirstRollDelay = 0.1f;  ///< game seconds from creation to the first roll
 
     engine::Handle<engine::Text> moneyText;  ///< the label of the balance

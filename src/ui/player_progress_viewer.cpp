@@ -10,33 +10,21 @@
 #include "ui/next_gun_progress_bar.h"
 #include "ui/number_roll.h"
 #include "ui/reward_multiplier_panel.h"
+#include "ui/shown.h"
 
 namespace game {
-namespace {
-
-void SetActive(engine::GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
-
-template <class C>
-engine::GameObject* ObjectOf(const engine::Handle<C>& component) {
-    C* found = component.Get();
-    return found ? &found->gameObject() : nullptr;
-}
-
-}  // namespace
-
 void PlayerProgressViewer::Start() {
     if (LevelProgressBar* bar = levelProgressBar.Get())
         bar->InitializeProgress(int(PlayerProgress::GetCurrentLevelEnemies().size()));
-    SetActive(panelLabel.Get(), false);
-    SetActive(ObjectOf(rewardForCurrentLevelText), false);
+    SetShown(panelLabel.Get(), false);
+    SetShown(ObjectOf(rewardForCurrentLevelText), false);
     if (NextGunProgressBar* bar = nextSkinProgress.Get()) bar->Initialize();
-    SetActive(ObjectOf(nextSkinProgress), false);
+    SetShown(ObjectOf(nextSkinProgress), false);
 }
 
 void PlayerProgressViewer::OnEnable() {
-    if (Observer* hub = Observer::Instance()) onWinLevel_ = hub->OnWinLevel.Add([this] { EnableProgressWindow(); });
+    if (Observer* hub = Observer::Instance())
+        onWinLevel_ = hub->OnWinLevel.Add([this] { EnableProgressWindow(); });
 }
 
 void PlayerProgressViewer::OnDisable() { onWinLevel_.Reset(); }
@@ -56,7 +44,7 @@ void PlayerProgressViewer::EnableProgressWindow() {
             rewardForCurrentLevelText, 0, [this] { return rewardForCurrentLevel; }, kRewardRollSeconds,
             RollFormat::Times));
     }
-    SetActive(panelLabel.Get(), true);
+    SetShown(panelLabel.Get(), true);
     rewardForCurrentLevel = PlayerProgress::RewardForCurrentLevel();
     if (RewardMultiplierPanel* panel = rewardMultiplierPanel.Get()) {
         engine::Handle<PlayerProgressViewer> self(this);

@@ -23,11 +23,11 @@ class PlayerProgressViewer : public engine::Component {
 public:
     static constexpr float kRewardRollSeconds = 1.0f;  ///< game seconds the reward takes to roll up
 
-    engine::Handle<engine::GameObject> panelLabel;                 ///< the window's title
-    engine::Handle<LevelProgressBar> levelProgressBar;             ///< the bar of enemies defeated
-    engine::Handle<NextGunProgressBar> nextSkinProgress;           ///< the bar towards the next skin
-    engine::Handle<engine::Text> rewardForCurrentLevelText;        ///< the reward shown
-    engine::Handle<RewardMultiplierPanel> rewardMultiplierPanel;   ///< pays the reward
+    engine::Handle<engine::GameObject> panelLabel;                ///< the window's title
+    engine::Handle<LevelProgressBar> levelProgressBar;            ///< the bar of enemies defeated
+    engine::Handle<NextGunProgressBar> nextSkinProgress;          ///< the bar towards the next skin
+    engine::Handle<engine::Text> rewardForCurrentLevelText;       ///< the reward shown
+    engine::Handle<RewardMultiplierPanel> rewardMultiplierPanel;  ///< pays the reward
     int rewardForCurrentLevel = 0;  ///< the base reward, taken when the window opens
 
     /// Before the first frame: sizes the level bar to the level's enemies, hides the title,

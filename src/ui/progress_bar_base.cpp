@@ -1,10 +1,7 @@
 #include "ui/progress_bar_base.h"
 
-#include <fmt/format.h>
-
-#include <algorithm>
-
 #include "platform/log/log.h"
+#include "ui/fixed_text.h"
 
 namespace game {
 namespace {
@@ -13,18 +10,18 @@ namespace {
 // the lines are formatted on the stack, so that touches no heap.
 template <class... Args>
 void LogLine(engine::LogType type, fmt::format_string<Args...> format, Args&&... args) {
-    char line[512];
-    const auto written = fmt::format_to_n(line, sizeof line, format, std::forward<Args>(args)...);
-    const std::string_view text(line, std::min(written.size, sizeof line));
+    const FixedText<512> line(format, std::forward<Args>(args)...);
     if (type == engine::LogType::Error)
-        engine::Log::Error(text);
+        engine::Log::Error(line.view());
     else
-        engine::Log::Info(text);
+        engine::Log::Info(line.view());
 }
 
 }  // namespace
 
-float ProgressBarBase::CurrentProgress() const { return (currentValue_ - minValue_) / (maxValue_ - minValue_); }
+float ProgressBarBase::CurrentProgress() const {
+    return (currentValue_ - minValue_) / (maxValue_ - minValue_);
+}
 
 void ProgressBarBase::InitializeValues(float minValue, float maxValue, float currentValue) {
     finished_ = false;
@@ -37,21 +34,24 @@ void ProgressBarBase::InitializeValues(float minValue, float maxValue, float cur
 
 void ProgressBarBase::LogInitialized() const {
     LogLine(engine::LogType::Info,
-        "Initialized {} with Values (click for full details)\n MinValue = {}, MaxValue = {}, CurrentValue = {}."
-        "\n Is this progress decreasing?={}.\n Visual behaviour == {}\n Fill direction == {}",
-        BarName(), minValue_, maxValue_, currentValue_, decrease_ ? "True" : "False", EnumName(visualBehaviour),
-        EnumName(fillDirection));
+            "Initialized {} with Values (click for full details)\n MinValue = {}, MaxValue = {}, "
+            "CurrentValue = {}."
+            "\n Is this progress decreasing?={}.\n Visual behaviour == {}\n Fill direction == {}",
+            BarName(), minValue_, maxValue_, currentValue_, decrease_ ? "True" : "False",
+            EnumName(visualBehaviour), EnumName(fillDirection));
 }
 
 void ProgressBarBase::CheckProgress() {
     if (finished_) return;
     if (minValue_ > maxValue_)
-        LogLine(engine::LogType::Error, "{}: MinValue {} is above MaxValue {}", BarName(), minValue_, maxValue_);
+        LogLine(engine::LogType::Error, "{}: MinValue {} is above MaxValue {}", BarName(), minValue_,
+                maxValue_);
     const float progress = CurrentProgress();
     if (decrease_ ? !(progress <= 0) : !(progress >= 1)) return;
     const bool bound = finishWording() == FinishWording::Bound;
     const char* reached = decrease_ ? (bound ? "<= 0" : "== 0") : (bound ? ">= 1" : "== 1");
-    LogLine(engine::LogType::Info, "Finish was triggered in {} with CurrentProgress() {}", BarName(), reached);
+    LogLine(engine::LogType::Info, "Finish was triggered in {} with CurrentProgress() {}", BarName(),
+            reached);
     NotifyFinished();
     finished_ = true;
 }

@@ -7,14 +7,18 @@ std::string_view EnumName(FillDirection direction) {
 }
 
 std::string_view EnumName(VisualBehaviour behaviour) {
-    return behaviour == VisualBehaviour::InvertedRelativeToActual ? "InvertedRelativeToActual" : "SameAsActual";
+    return behaviour == VisualBehaviour::InvertedRelativeToActual ? "InvertedRelativeToActual"
+                                                                  : "SameAsActual";
 }
 
 std::string_view EnumName(SmoothType type) {
     switch (type) {
-        case SmoothType::VisuallyOnly: return "VisuallyOnly";
-        case SmoothType::ActuallyAndVisually: return "ActuallyAndVisually";
-        case SmoothType::None: break;
+        case SmoothType::VisuallyOnly:
+            return "VisuallyOnly";
+        case SmoothType::ActuallyAndVisually:
+            return "ActuallyAndVisually";
+        case SmoothType::None:
+            break;
     }
     return "None";
 }

@@ -28,7 +28,8 @@ public:
     /// Starts answering `T`'s channels; a subclass that extends it calls this first.
     void OnEnable() override {
         (void)BarName();  // made once, while the scene loads, not in a frame of the level
-        onInitializeProgress_ = Channels::InitializeProgress.Add([this](InitialData<T> data) { Initialize(data); });
+        onInitializeProgress_ =
+            Channels::InitializeProgress.Add([this](InitialData<T> data) { Initialize(data); });
         onUpdateProgress_ =
             Channels::UpdateProgress.Add([this](UpdateData<T> data) { UpdateCurrentProgress(data); });
     }

@@ -11,8 +11,8 @@ namespace game {
 /// The broadcast channels of bar type `T`; they live as long as the program.
 template <class T>
 struct SceneProgressChannels {
-    static inline engine::Event<InitialData<T>> InitializeProgress;      ///< re-arms the active bars
-    static inline engine::Event<UpdateData<T>> UpdateProgress;           ///< moves the active bars
+    static inline engine::Event<InitialData<T>> InitializeProgress;       ///< re-arms the active bars
+    static inline engine::Event<UpdateData<T>> UpdateProgress;            ///< moves the active bars
     static inline engine::Event<OnFinishProgress<T>> OnProgressFinished;  ///< a bar of type `T` completed
 };
 

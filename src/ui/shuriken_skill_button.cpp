@@ -12,15 +12,12 @@
 #include "progression/prefs.h"
 #include "services/ad_manager.h"
 #include "ui/fixed_text.h"
+#include "ui/shown.h"
 
 namespace game {
 namespace {
 
 constexpr std::size_t kEnemiesReserved = 16;  // a busy waypoint; more still work, from the heap
-
-void SetActive(engine::GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
 
 }  // namespace
 
@@ -33,8 +30,8 @@ void ShurikenSkillButton::Start() {
     Observer* hub = Observer::Instance();
     if (hub) onPointStarted_ = hub->OnPointStarted.Add([this](ControlPoint& point) { UpdateEnemies(point); });
     if (engine::Button* button = shurikenBtn.Get()) onClick_ = button->onClick.Add([this] { OnSkillBtn(); });
-    SetSkillUsesLeft(Prefs::Store().GetInt(GameConstants::PrefsCurrentShurikenUses,
-                                           GameConstants::MaxShurikenSkillUses));
+    SetSkillUsesLeft(
+        Prefs::Store().GetInt(GameConstants::PrefsCurrentShurikenUses, GameConstants::MaxShurikenSkillUses));
     if (hub) onHideButton_ = hub->HideShurikenSkillButton.Add([this] { HideButton(); });
     if (BonusLevelCheck::IsOnBonusLevel()) HideButton();
 }
@@ -42,15 +39,14 @@ void ShurikenSkillButton::Start() {
 void ShurikenSkillButton::SetSkillUsesLeft(int uses) {
     skillUsesLeft = uses;
     Prefs::Store().SetInt(GameConstants::PrefsCurrentShurikenUses, uses);
-    engine::Text* counter = usesCounterText.Get();
     if (uses > 0) {
-        if (counter) WriteFixedText(*counter, "{0}", uses);
-        SetActive(rewardedImage.Get(), false);
-        SetActive(counter ? &counter->gameObject() : nullptr, true);
+        if (engine::Text* counter = usesCounterText.Get()) WriteFixedText(*counter, "{0}", uses);
+        SetShown(rewardedImage.Get(), false);
+        SetShown(ObjectOf(usesCounterText), true);
         return;
     }
-    SetActive(rewardedImage.Get(), true);
-    SetActive(counter ? &counter->gameObject() : nullptr, false);
+    SetShown(rewardedImage.Get(), true);
+    SetShown(ObjectOf(usesCounterText), false);
     const ADManager* ads = ADManager::Instance();
     if (ads && ads->IsRewardedReady()) {
         SetInteractable(true);

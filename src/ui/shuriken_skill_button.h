@@ -28,9 +28,9 @@ public:
     static constexpr float kAdCheckPeriod = 1.0f;  ///< real seconds between checks for a loaded ad
     static constexpr float kTargetRaise = 1.0f;    ///< units above a body's centre that a shuriken aims at
 
-    engine::Handle<engine::Button> shurikenBtn;        ///< the skill button
-    engine::Handle<engine::GameObject> rewardedImage;  ///< shown when no use is left
-    engine::Handle<engine::Text> usesCounterText;      ///< the uses left
+    engine::Handle<engine::Button> shurikenBtn;         ///< the skill button
+    engine::Handle<engine::GameObject> rewardedImage;   ///< shown when no use is left
+    engine::Handle<engine::Text> usesCounterText;       ///< the uses left
     int skillUsesLeft = 0;                              ///< see `SkillUsesLeft`
     std::vector<engine::Handle<Enemy>> enemiesOnPoint;  ///< the enemies of the current waypoint
 

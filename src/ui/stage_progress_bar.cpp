@@ -1,7 +1,7 @@
 #include "ui/stage_progress_bar.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/animation/animator.h"
@@ -55,14 +55,16 @@ void StageProgressBar::InitializeVisual() {
         image->sprite = nextStageSprite;
         stagePoints.emplace_back(image);
     }
-    if (fillDirection == ::game::FillDirection::Reverted) std::reverse(stagePoints.begin(), stagePoints.end());
+    if (fillDirection == ::game::FillDirection::Reverted)
+        std::reverse(stagePoints.begin(), stagePoints.end());
     if (!stagePoints.empty())
         if (engine::Image* first = stagePoints.front().Get()) first->sprite = currentStageSprite;
 }
 
 void StageProgressBar::UpdateVisual() {
-    const float visual =
-        visualBehaviour == ::game::VisualBehaviour::SameAsActual ? currentValue_ : maxValue_ - (currentValue_ - 1);
+    const float visual = visualBehaviour == ::game::VisualBehaviour::SameAsActual
+                             ? currentValue_
+                             : maxValue_ - (currentValue_ - 1);
     const int n = int(visual);
     const int length = int(stagePoints.size());
     auto point = [this](int i) { return stagePoints[std::size_t(i)].Get(); };
@@ -80,8 +82,8 @@ void StageProgressBar::UpdateVisual() {
 void StageProgressBar::AnimatePoint(engine::Image& point) const {
     engine::Animator* animator = point.GetComponent<engine::Animator>();
     if (AnimationHash == 0 || !animator) {
-        engine::Log::Warning(fmt::format("{}: stage point '{}' has no animation to play", BarName(),
-                                         point.gameObject().name));
+        engine::Log::Warning(
+            fmt::format("{}: stage point '{}' has no animation to play", BarName(), point.gameObject().name));
         return;
     }
     animator->CrossFade(AnimationHash, 0, -1, 0);

@@ -23,8 +23,8 @@ public:
     std::shared_ptr<const engine::Sprite> nextStageSprite;      ///< a stage still ahead
     std::shared_ptr<const engine::Sprite> currentStageSprite;   ///< the stage being played
     std::shared_ptr<const engine::Sprite> completeStageSprite;  ///< a stage behind
-    engine::Handle<engine::GameObject> stagePointImagePrefab;    ///< template of one point, with an image
-    engine::Handle<engine::Transform> stagePointsParentPanel;    ///< the layout parent of the points
+    engine::Handle<engine::GameObject> stagePointImagePrefab;   ///< template of one point, with an image
+    engine::Handle<engine::Transform> stagePointsParentPanel;   ///< the layout parent of the points
     bool Animate = false;                                       ///< animate a point as it completes
     std::vector<engine::Handle<engine::Image>> stagePoints;     ///< the points, first stage first
     int AnimationHash = 0;  ///< animator state a completed point cross-fades to; 0: none

@@ -84,7 +84,8 @@ TEST_F(LevelCanvas, TheButtonsOnScreenTogetherLieApart) {
     const auto& indicator = Find<RewardedMultiplierIndicator>();
     const auto& panel = Find<WinPanel>();
     // In play.
-    ExpectApart({{"start", Rect(Find<StartButton>())}, {"shuriken", Rect(*Find<ShurikenSkillButton>().shurikenBtn)}});
+    ExpectApart(
+        {{"start", Rect(Find<StartButton>())}, {"shuriken", Rect(*Find<ShurikenSkillButton>().shurikenBtn)}});
     // At the level's end, over the game-over panel's shade (which covers the display).
     ExpectApart({{"get reward", Rect(*indicator.getRewardButton)},
                  {"no thanks", Rect(*indicator.noThanksButton)},
@@ -98,7 +99,8 @@ TEST_F(LevelCanvas, TheWindowIsWiredToTheLevelAndPaysItsRewardThroughNoThanks) {
     const auto& viewer = Find<PlayerProgressViewer>();
     ASSERT_TRUE(viewer.levelProgressBar) << "the window reaches the display's level bar";
     EXPECT_EQ(viewer.levelProgressBar->MaxValue(), float(PlayerProgress::GetCurrentLevelEnemies().size()));
-    EXPECT_TRUE(viewer.levelProgressBar->gameObject().activeInHierarchy()) << "the level bar is on screen in play";
+    EXPECT_TRUE(viewer.levelProgressBar->gameObject().activeInHierarchy())
+        << "the level bar is on screen in play";
     const int reward = PlayerProgress::RewardForCurrentLevel();
     ASSERT_GT(reward, 0);
     const int before = save->GetInt(GameConstants::PrefsMoney, 0);

@@ -42,8 +42,18 @@ TEST_F(Needle, EachZonePaysItsMultiplierAndABoundaryBelongsToTheHigherOne) {
         int value;
         int multiplier;
     };
-    for (auto [value, multiplier] : {NeedleCase{0, 5}, {50, 5}, {51, 4}, {100, 4}, {101, 3}, {140, 3}, {141, 2},
-                                     {180, 2}, {-50, 5}, {-100, 4}, {-140, 3}, {-141, 2}}) {
+    for (auto [value, multiplier] : {NeedleCase{0, 5},
+                                     {50, 5},
+                                     {51, 4},
+                                     {100, 4},
+                                     {101, 3},
+                                     {140, 3},
+                                     {141, 2},
+                                     {180, 2},
+                                     {-50, 5},
+                                     {-100, 4},
+                                     {-140, 3},
+                                     {-141, 2}}) {
         needle.slider->SetValue(float(value));
         needle.CheckMultiplier();
         EXPECT_EQ(needle.FinalMultiplier(), multiplier) << "needle at " << value;
@@ -56,7 +66,8 @@ TEST_F(Needle, SwingsBetweenItsTurningPointsShowingTheCoinsWithoutAllocating) {
     MakeLevel();
     DirectionalIndicator_Slider& needle = MakeNeedle(*this);
     world->StepFrames(1);
-    (void)PlayerProgress::RewardForCurrentLevel();  // the window takes it as it opens, before the needle swings
+    (void)
+        PlayerProgress::RewardForCurrentLevel();  // the window takes it as it opens, before the needle swings
     needle.StartCount();
     float lowest = 0, highest = 0;
     const long heapCalls = engine::testing::HeapCallsDuring([&] {
@@ -139,7 +150,8 @@ struct LevelEnd : ::testing::Test, HudWorld {
     }
     /// Frames until the needle stands in the zone of `multiplier`, then a tap on get-reward.
     void StopNeedleAt(int multiplier) {
-        for (int frame = 0; frame < 300 && window.needle->FinalMultiplier() != multiplier; ++frame) world->Step();
+        for (int frame = 0; frame < 300 && window.needle->FinalMultiplier() != multiplier; ++frame)
+            world->Step();
         ASSERT_EQ(window.needle->FinalMultiplier(), multiplier);
         window.getReward->OnPointerClick();
     }

@@ -93,10 +93,11 @@ TEST_F(Bars, TheFillFollowsTheDirectionAndTheVisualBehaviour) {
         float fillAtOneOfFour;
     };
     for (const FillCase& fill :
-         {FillCase{FillDirection::Original, VisualBehaviour::SameAsActual, engine::Image::FillOrigin::Left, 0.25f},
+         {FillCase{FillDirection::Original, VisualBehaviour::SameAsActual, engine::Image::FillOrigin::Left,
+                   0.25f},
           {FillDirection::Reverted, VisualBehaviour::SameAsActual, engine::Image::FillOrigin::Right, 0.25f},
-          {FillDirection::Original, VisualBehaviour::InvertedRelativeToActual, engine::Image::FillOrigin::Left,
-           0.75f}}) {
+          {FillDirection::Original, VisualBehaviour::InvertedRelativeToActual,
+           engine::Image::FillOrigin::Left, 0.75f}}) {
         GOLineProgressBar& bar = MakeLineBar<GOLineProgressBar>();
         bar.fillDirection = fill.direction;
         bar.visualBehaviour = fill.behaviour;
@@ -170,8 +171,10 @@ struct StageRow {
     TestStageBar* bar;
     engine::Transform* panel;
     std::shared_ptr<const engine::Sprite> next = std::make_shared<engine::Sprite>(engine::Sprite{"next"});
-    std::shared_ptr<const engine::Sprite> current = std::make_shared<engine::Sprite>(engine::Sprite{"current"});
-    std::shared_ptr<const engine::Sprite> complete = std::make_shared<engine::Sprite>(engine::Sprite{"complete"});
+    std::shared_ptr<const engine::Sprite> current =
+        std::make_shared<engine::Sprite>(engine::Sprite{"current"});
+    std::shared_ptr<const engine::Sprite> complete =
+        std::make_shared<engine::Sprite>(engine::Sprite{"complete"});
 
     const std::string& Look(std::size_t point) const { return bar->stagePoints.at(point)->sprite->name; }
 };
