@@ -1,5 +1,7 @@
 #include "ui/hud_types.h"
 
+#include <fmt/format.h>
+
 #include "flow/level_manager.h"
 #include "platform/content/field_codec.h"
 #include "platform/ui/button.h"
@@ -30,7 +32,13 @@ engine::TypeRegistry::Builder<Bar> AddLineBar(engine::TypeRegistry& registry, st
         .Field("visualBehaviour", &Bar::visualBehaviour)
         .Field("fillDirection", &Bar::fillDirection)
         .Field("smoothType", &Bar::smoothType)
-        .Field("smoothDuration", &Bar::smoothDuration);
+        .Field("smoothDuration", &Bar::smoothDuration)
+        .Check([](const Bar& bar, engine::CheckReport& report) {
+            // A smoothing step of negative length would move the bar away from its target for ever.
+            if (!(bar.smoothDuration >= 0))
+                report.Error("smoothDuration",
+                             fmt::format("expected seconds of 0 or more, found {}", bar.smoothDuration));
+        });
     return builder;
 }
 

@@ -1,6 +1,7 @@
 // The level canvas of the shipped content: the display and the level-end
 // window are wired and laid out on the 1080 x 1920 screen, their buttons do
 // not cover each other, and the window pays a won level's reward through them.
+// Their content fields are read by name, and bad values are named by pointer.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/game_content.h"
 #include "app/play_session.h"
 #include "core/observer.h"
+#include "platform/content/content.h"
+#include "platform/content/content_files.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
@@ -117,6 +121,33 @@ TEST_F(LevelCanvas, TheWindowIsWiredToTheLevelAndPaysItsRewardThroughNoThanks) {
     EXPECT_EQ(save->GetInt(GameConstants::PrefsMoney, 0) - before, reward);
     world.StepFrames(2);
     EXPECT_EQ(world.activeScene().name(), "Level3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HudContent, DesignersWriteTheFieldsByTheirNamesAndABadSmoothingIsNamedAtItsPointer) {
+    engine::LogCapture log;
+    engine::TypeRegistry registry;
+    app::RegisterContentTypes(registry);
+    engine::MemoryContentFiles files;
+    files.Set("templates/ui/Needle.json", R"({"name": "Needle", "components": [
+        {"type": "Slider", "minValue": -180, "maxValue": 180},
+        {"type": "DirectionalIndicator_Slider", "maxAngle": 160, "step": 3}]})");
+    files.Set("templates/ui/Bar.json", R"({"name": "Bar", "components": [
+        {"type": "LevelProgressBar", "smoothType": "VisuallyOnly", "smoothDuration": -1,
+         "fillDirection": "Reverted"}]})");
+    engine::World world;
+    engine::Content content(world, registry, files);
+    engine::ContentErrors errors;
+    content.ValidateFile("templates/ui/Needle.json", errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.all().front().ToString());
+    content.ValidateFile("templates/ui/Bar.json", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.all()[0].file, "templates/ui/Bar.json");
+    EXPECT_EQ(errors.all()[0].pointer, "/components/0/smoothDuration");
+    EXPECT_EQ(errors.all()[0].message, "expected seconds of 0 or more, found -1");
 }
 
 }  // namespace
