@@ -237,6 +237,13 @@ TEST_F(Hud, TheSkillThrowsAtTheLivingEnemiesAndSpendsNothingWhenAllAreDead) {
     EXPECT_EQ(made.skill->SkillUsesLeft(), 2) << "no living enemy: no use spent";
 }
 
+TEST_F(Hud, OnABonusLevelTheSkillButtonIsHiddenAtOnce) {
+    MakeLevel(true);
+    SkillButton made;
+    MakeSkillButton(*this, made, {});
+    EXPECT_FALSE(made.button->gameObject().activeSelf());
+}
+
 TEST_F(Hud, TheLastUseTurnsTheButtonIntoARewardedRefill) {
     save->SetInt(GameConstants::PrefsCurrentShurikenUses, 1);
     Enemy& enemy = AddEnemy(10);

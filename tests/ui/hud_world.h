@@ -12,6 +12,7 @@
 #include "core/useful_methods.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_health.h"
+#include "flow/bonus_level_loader.h"
 #include "platform/log/log.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/prefs/preference_store.h"
@@ -79,11 +80,17 @@ struct HudWorld {
     }
 
     /// The managers of a level; the ad network has loaded its first ads once it returns.
-    void MakeLevel() {
+    /// `bonusLevel`: the scene is one the bonus-level loader lists.
+    void MakeLevel(bool bonusLevel = false) {
+        if (bonusLevel) {
+            world->sceneManager().AddToBuildList("Bonus", [](engine::Scene&) { return true; });
+            ASSERT_TRUE(world->sceneManager().LoadNow("Bonus"));
+        }
         engine::GameObject& managers = world->CreateObject("Managers");
         hub = &managers.AddComponent<Observer>();
         managers.AddComponent<UsefulMethods>();
         managers.AddComponent<PlayerWallet>();
+        managers.AddComponent<BonusLevelLoader>().bonusLevels = {{"Bonus", "icon_bonus"}};
         engine::GameObject& progressObject = world->CreateObject("Progress");
         progressObject.SetActive(false);  // fields first, then creation, as a scene file does
         progress = &progressObject.AddComponent<PlayerProgress>();

@@ -258,4 +258,14 @@ TEST_F(LevelEnd, OnTheFirstLevelTheFinishPaysAndTheWindowPaysAgainByItsOwnRules)
     EXPECT_EQ(window.loads, 1);
 }
 
+TEST_F(LevelEnd, OnABonusLevelTheNextSkinBarStaysHidden) {
+    for (int reward : {10, 20}) AddEnemy(reward);
+    MakeLevel(true);
+    MakeWindow(*this, window);
+    hub->OnStartGame.Raise();
+    hub->CallOnWinLevel();
+    EXPECT_TRUE(window.indicatorObject->activeSelf()) << "the needle is offered all the same";
+    EXPECT_FALSE(window.nextSkin->gameObject().activeSelf());
+}
+
 }  // namespace
