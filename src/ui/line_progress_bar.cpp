@@ -58,7 +58,8 @@ void LineProgressBar::UpdateBar(float value) {
             StartRoutine(SmoothVisual());
             break;
         case ::game::SmoothType::ActuallyAndVisually:
-            StartRoutine(SmoothValue(value));
+            StopRoutine(valueSmoothing_);
+            valueSmoothing_ = StartRoutine(SmoothValue(value));
             break;
     }
 }

@@ -36,11 +36,15 @@ protected:
     void UpdateBar(float value) override;
 
 private:
-    // Both run on the physics steps until they reach their target; a later
-    // update starts another beside a running one.
+    // Both run on the physics steps until they reach their target. A later
+    // update starts another fill smoothing beside a running one (both chase the
+    // same fill); a later value smoothing replaces the running one, which would
+    // otherwise carry the value on to its own, older target once the new one ended.
     engine::Routine SmoothVisual();
     engine::Routine SmoothValue(float target);
     double Now() const;
+
+    engine::RoutineHandle valueSmoothing_;
 };
 
 }  // namespace game

@@ -148,6 +148,19 @@ TEST_F(Bars, ValueSmoothingMovesTheValueAndFinishesWhenItArrives) {
     EXPECT_EQ(finishes, 1);
 }
 
+TEST_F(Bars, ALaterValueSmoothingTakesOverFromTheRunningOne) {
+    GOLineProgressBar& bar = MakeLineBar<GOLineProgressBar>(SmoothType::ActuallyAndVisually);
+    bar.smoothDuration = 0.1f;
+    bar.Initialize(0, 100, 0);
+    bar.UpdateCurrentProgress(100);
+    world.StepFrames(3);
+    bar.UpdateCurrentProgress(5);  // a near value, reached long before the first target would be
+    world.StepSeconds(2.0);
+    EXPECT_EQ(bar.CurrentValue(), 5) << "the latest value holds";
+    EXPECT_FLOAT_EQ(Fill(bar), 0.05f);
+    EXPECT_FALSE(bar.Finished());
+}
+
 TEST_F(Bars, ASceneBarAnswersItsTypesChannelsOnlyWhileActive) {
     TestLineBar& bar = MakeLineBar<TestLineBar>();
     int finishes = 0;
