@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "ui/hud_types.h"
 #include "ui/rate_app_window.h"
 #include "ui/rewarded_panel.h"
 #include "ui/rewarded_video_waiter.h"
@@ -56,6 +57,7 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
         .Field("stars", &RateAppWindow::stars)
         .Field("later", &RateAppWindow::later);
     RegisterRewardedOfferTypes(registry);
+    RegisterHudTypes(registry);
 }
 
 }  // namespace game

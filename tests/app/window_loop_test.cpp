@@ -103,12 +103,14 @@ TEST_F(OffscreenWindowLoop, F1ShowsTheOverlayAndF2TheWireframes) {
     ASSERT_TRUE(loop->Frame());
     EXPECT_FALSE(loop->overlay().visible);
     EXPECT_TRUE(view->renderer().showWireframes);
-    const auto green = [](const engine::gl::Pixels& pixels) {
-        return engine::testing::CountPixels(pixels, {0, 0}, {pixels.width, pixels.height},
-                                            [](glm::u8vec4 p) { return p.y > 200 && p.x < 100 && p.z < 120; });
-    };
-    EXPECT_EQ(green(plain), 0);
-    EXPECT_GT(green(view->ReadBack()), 50) << "the colliders' boxes";
+    // Wireframe green where the plain picture had none: the heads-up display has green of its own.
+    const auto isGreen = [](glm::u8vec4 p) { return p.y > 200 && p.x < 100 && p.z < 120; };
+    const engine::gl::Pixels wired = view->ReadBack();
+    int newlyGreen = 0;
+    for (int y = 0; y < wired.height; ++y)
+        for (int x = 0; x < wired.width; ++x)
+            if (isGreen(wired.At(x, y)) && !isGreen(plain.At(x, y))) ++newlyGreen;
+    EXPECT_GT(newlyGreen, 50) << "the colliders' boxes";
 }
 
 TEST_F(OffscreenWindowLoop, ClosingTheWindowEndsTheLoopWithoutAnotherStep) {
