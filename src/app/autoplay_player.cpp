@@ -259,7 +259,9 @@ void AutoplayPlayer::WatchForFullScreenAds() {
         ++fullScreenAdsUp_;
         adExpectedUntil_ = -1;
     };
-    const auto hidden = [this](const engine::AdInfo&) { fullScreenAdsUp_ = std::max(0, fullScreenAdsUp_ - 1); };
+    const auto hidden = [this](const engine::AdInfo&) {
+        fullScreenAdsUp_ = std::max(0, fullScreenAdsUp_ - 1);
+    };
     const auto failed = [this](const engine::AdInfo&, const engine::AdError&) { adExpectedUntil_ = -1; };
     onAdShown_[0] = ads.onInterstitialDisplayed.Add(shown);
     onAdShown_[1] = ads.onRewardedDisplayed.Add(shown);

@@ -15,13 +15,15 @@ bool IsEnemy(const std::string& type) { return type == "StrikingEnemy" || type =
 
 class Reader {
 public:
-    Reader(std::filesystem::path root, int moneyBonusLevel) : root_(std::move(root)), bonusLevel_(moneyBonusLevel) {}
+    Reader(std::filesystem::path root, int moneyBonusLevel)
+        : root_(std::move(root)), bonusLevel_(moneyBonusLevel) {}
 
     LevelRewardFromFiles Read(const std::string& scene) {
         const json document = Load("scenes/" + scene + ".json");
         if (document.contains("objects"))
             for (const json& object : document["objects"]) Walk(Expand(object));
-        if (progression_.empty() && result_.problem.empty()) result_.problem = "no PlayerProgress names a table";
+        if (progression_.empty() && result_.problem.empty())
+            result_.problem = "no PlayerProgress names a table";
         return result_;
     }
 

@@ -11,10 +11,10 @@
 namespace e2e {
 
 struct LevelRewardFromFiles {
-    int enemies = 0;       ///< active enemies placed in the scene
-    int killRewards = 0;   ///< their rewards for the kill, summed
-    int moneyBonus = 0;    ///< coins added per enemy at the upgrade level asked for
-    std::string problem;   ///< empty when the files could be read as expected
+    int enemies = 0;      ///< active enemies placed in the scene
+    int killRewards = 0;  ///< their rewards for the kill, summed
+    int moneyBonus = 0;   ///< coins added per enemy at the upgrade level asked for
+    std::string problem;  ///< empty when the files could be read as expected
 
     /// The level's base reward: what one plain payment brings.
     int Reward() const { return killRewards + enemies * moneyBonus; }

@@ -58,7 +58,8 @@ public:
         auto* services = world.GetSystem<engine::Services>();
         engine::TestAdNetwork* ads = services ? services->testAds() : nullptr;
         const game::ADManager* manager = managers_.FindObjectOfType(world);
-        adUpAfterLastStep_ = ads && manager && ads->IsShowing(engine::AdFormat::Rewarded, manager->rewardedID);
+        adUpAfterLastStep_ =
+            ads && manager && ads->IsShowing(engine::AdFormat::Rewarded, manager->rewardedID);
         tapsAfterLastStep_ = session_.player().taps();
     }
     void LevelEnded(const app::LevelResult& level) override {
@@ -73,7 +74,8 @@ private:
         if (!panel || !panel->RewardPaid()) return;
         current_.paid = true;
         const game::RewardedMultiplierIndicator* indicator = panel->multiplierIndicator.Get();
-        const game::DirectionalIndicator_Slider* needle = indicator ? indicator->indicatorSlider.Get() : nullptr;
+        const game::DirectionalIndicator_Slider* needle =
+            indicator ? indicator->indicatorSlider.Get() : nullptr;
         current_.multiplier = indicator ? indicator->FinalMultiplier() : 0;
         current_.needleStopped = needle && !needle->isActive;
     }
@@ -170,7 +172,8 @@ TEST_F(LevelRewards, WithAdsRandomASeededCoinTakesOrLeavesEachWindowsOffer) {
             ASSERT_EQ(end.level.outcome, LevelOutcome::Won) << scene;
             ASSERT_TRUE(end.paid) << scene;
             const int multiplier = end.needleStopped ? end.multiplier : 1;
-            EXPECT_EQ(end.level.earned, multiplier * RewardFromFiles(scene) + PaidAtTheFinish(end.level)) << scene;
+            EXPECT_EQ(end.level.earned, multiplier * RewardFromFiles(scene) + PaidAtTheFinish(end.level))
+                << scene;
             taken += end.needleStopped ? 1 : 0;
             earned.push_back(end.level.earned);
         }
