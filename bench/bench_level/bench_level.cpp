@@ -1,8 +1,11 @@
-// The frames of an autoplay run of the third level, start button to finish:
-// the cost of each frame step (median and 99th percentile) and the heap calls
-// made in each, counted by a malloc hook. Frames near a cut (the sword's hit,
-// a frame in which the slicer made pieces, the pieces set free, the defeat)
-// may allocate; every other frame should not. Where a quiet frame does allocate,
+// The frames of an autoplay run of the third level, start button to the tap
+// that leaves its level-end window (the heads-up display on screen all along,
+// the window's reward and needle at the end): the cost of each frame step
+// (median and 99th percentile) and the heap calls made in each, counted by a
+// malloc hook. Frames near a cut (the sword's hit, a frame in which the slicer
+// made pieces, the pieces set free, the defeat) or near the level's end (the
+// win that opens the window, the move to the next level) may allocate; every
+// other frame should not. Where a quiet frame does allocate,
 // the first few distinct call stacks are printed, so the code can be found.
 
 #include <execinfo.h>
@@ -150,7 +153,8 @@ struct Run {
     bool won = false;
 };
 
-/// One run of level 3 from its start screen to its end, on a save that stands at level 3.
+/// One run of level 3 from its start screen until it gives way to the next level, on a
+/// save that stands at level 3.
 Run RunLevel3(bool recordStacks) {
     auto save = engine::PreferenceStore::InMemory();
     save->SetInt(game::GameConstants::PrefsCurrentScene, 2);
@@ -172,10 +176,16 @@ Run RunLevel3(bool recordStacks) {
         cuts.push_back(body->OnStartedSlice.Add([&] { log.MarkCut(); }));
         cuts.push_back(body->OnSliced.Add([&] { log.MarkCut(); }));
     }
-    cuts.push_back(hub->OnWinLevel.Add([&] { run.won = true; }));
+    cuts.push_back(hub->OnWinLevel.Add([&] {
+        run.won = true;
+        log.MarkCut();
+    }));
+    cuts.push_back(hub->OnLoadNextScene.Add([&] { log.MarkCut(); }));
     session.AddFrameWatcher(&log);
-    // Until the win: the end screen and the next scene's load are not the level's frames.
-    for (int frame = 0; frame < 60 * 90 && !run.won; ++frame) session.Step();
+    // Up to the frame that loads the next level: the window's frames are the level's too.
+    const engine::SceneManager& scenes = session.world().sceneManager();
+    const int activation = scenes.activations();
+    for (int frame = 0; frame < 60 * 90 && scenes.activations() == activation; ++frame) session.Step();
     session.RemoveFrameWatcher(&log);
     log.Finish();
     run.frames = std::move(log.frames);
@@ -241,7 +251,7 @@ int main() {
     const RunFigures traced = Summarize(RunLevel3(true).frames);
     engine::Log::SetStderrEnabled(true);
 
-    fmt::print("level 3: {} frames to the win ({}), {} without a cut nearby, {} of them allocating\n",
+    fmt::print("level 3: {} frames to the next level ({}), {} without a cut nearby, {} of them allocating\n",
                run.frames, won ? "won" : "NOT WON", run.quietFrames, run.quietFramesAllocating);
     fmt::print(
         "frame cost: median {:.1f} us, p99 {:.1f} us (p99 of the frames without a cut {:.1f} us); "

@@ -1,14 +1,19 @@
 #include "app/autoplay_player.h"
 
+#include <algorithm>
+
 #include "enemies/enemy_health.h"
 #include "enemies/ragdoll.h"
 #include "enemies/sliceable_ragdoll_parent.h"
 #include "enemies/striking_enemy.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/rate_app_window.h"
+#include "ui/rewarded_multiplier_indicator.h"
 #include "ui/rewarded_panel.h"
 #include "ui/start_button.h"
 #include "ui/survive_panel.h"
@@ -70,6 +75,7 @@ AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
     : world_(world), settings_(settings), draws_(settings.seed) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
+    WatchForFullScreenAds();
 }
 
 AutoplayPlayer::~AutoplayPlayer() {
@@ -79,14 +85,19 @@ AutoplayPlayer::~AutoplayPlayer() {
 void AutoplayPlayer::Look() {
     const double now = world_.time().unscaledTime();
     if (now < busyUntil_) return;
+    if (AdInTheWay(now)) {
+        buttonSeenAt_ = -1;  // what lies under the ad is seen anew once it has gone
+        return;
+    }
     if (LookAtButtons(now)) return;
     LookAtEnemies(now);
 }
 
 bool AutoplayPlayer::LookAtButtons(double now) {
     glm::vec2 where;
-    // The end screen lies over everything else, then the survive offer, the own
-    // rating window, and the start button.
+    // The level-end window lies over everything else, then the end screen, the
+    // survive offer, the own rating window, and the start button.
+    if (LookAtLevelEnd(now)) return true;
     if (const auto* panel = winPanels_.FindObjectOfType(world_)) {
         const engine::GameObject* next = panel->nextBtn.Get();
         const engine::GameObject* restart = panel->restartBtn.Get();
@@ -118,8 +129,10 @@ bool AutoplayPlayer::LookAtOffer(double now) {
     const engine::Button* button =
         offer_ == Offer::Take ? offer->getRewardButton.Get() : offer->noThanksButton.Get();
     glm::vec2 where;
-    if (button && VisibleCentre(&button->gameObject(), where))
-        return TapButtonOf("survive offer", where, now);
+    if (button && VisibleCentre(&button->gameObject(), where) && Reacted(now)) {
+        Tap(where, now);
+        if (offer_ == Offer::Take) ExpectAd(now);
+    }
     return true;  // waiting for the no-thanks button, or for the countdown: nothing else to touch
 }
 
@@ -135,14 +148,21 @@ bool AutoplayPlayer::TakesOffer() {
     return false;
 }
 
-bool AutoplayPlayer::TapButtonOf(const char*, glm::vec2 where, double now) {
+bool AutoplayPlayer::Reacted(double now) {
     if (buttonSeenAt_ < 0) buttonSeenAt_ = now;
-    if (now - buttonSeenAt_ < settings_.reactionTime) return true;  // still taking it in
+    return now - buttonSeenAt_ >= settings_.reactionTime;  // before that, still taking it in
+}
+
+bool AutoplayPlayer::TapButtonOf(const char*, glm::vec2 where, double now) {
+    if (Reacted(now)) Tap(where, now);
+    return true;
+}
+
+void AutoplayPlayer::Tap(glm::vec2 where, double now) {
     finger_.Tap(now + 0.5 * kFrame, where, kTapHold);
     ++taps_;
     buttonSeenAt_ = -1;
     busyUntil_ = now + kTapHold + settings_.reactionTime;
-    return true;
 }
 
 void AutoplayPlayer::LookAtEnemies(double now) {
@@ -191,6 +211,73 @@ void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
     finger_.Release(first + 1.5 * kFrame);
     ++swipes_;
     busyUntil_ = now + settings_.strokeTime;
+}
+
+bool AutoplayPlayer::LookAtLevelEnd(double now) {
+    const game::RewardedMultiplierIndicator* window = levelEndWindows_.FindObjectOfType(world_);
+    // A player out to play the level again leaves the reward and goes for restart.
+    if (!window || settings_.afterWin == AfterWin::Restart) {
+        levelEndOffer_ = Offer::None;
+        return false;
+    }
+    if (levelEndOffer_ == Offer::None) {
+        levelEndOffer_ = TakesOffer() ? Offer::Take : Offer::Skip;
+        // A person lets the needle swing a while before stopping it; how long is drawn.
+        if (levelEndOffer_ == Offer::Take)
+            needleStopAt_ = now + settings_.reactionTime +
+                            std::uniform_real_distribution<double>(0, settings_.needleWatch)(draws_);
+    }
+    if (levelEndOffer_ == Offer::Take) {
+        if (now >= needleStopAt_) StopNeedle(*window, now);
+        return true;
+    }
+    const engine::Button* noThanks = window->noThanksButton.Get();
+    glm::vec2 where;
+    if (noThanks && VisibleCentre(&noThanks->gameObject(), where))
+        return TapButtonOf("no thanks", where, now);
+    return true;  // no-thanks shows up after a delay; the needle swings meanwhile
+}
+
+void AutoplayPlayer::StopNeedle(const game::RewardedMultiplierIndicator& window, double now) {
+    const engine::Button* getReward = window.getRewardButton.Get();
+    glm::vec2 where;
+    if (!getReward || !VisibleCentre(&getReward->gameObject(), where)) {
+        levelEndOffer_ = Offer::Skip;  // nothing to stop the needle with: the plain reward it is
+        return;
+    }
+    // The window pays the multiplied reward when the ad has run to its end;
+    // the end screen's next is for after that.
+    Tap(where, now);
+    ExpectAd(now);
+}
+
+void AutoplayPlayer::WatchForFullScreenAds() {
+    auto* services = world_.GetSystem<engine::Services>();
+    if (!services) return;
+    engine::AdNetwork& ads = services->ads();
+    const auto shown = [this](const engine::AdInfo&) {
+        ++fullScreenAdsUp_;
+        adExpectedUntil_ = -1;
+    };
+    const auto hidden = [this](const engine::AdInfo&) {
+        fullScreenAdsUp_ = std::max(0, fullScreenAdsUp_ - 1);
+    };
+    const auto failed = [this](const engine::AdInfo&, const engine::AdError&) { adExpectedUntil_ = -1; };
+    onAdShown_[0] = ads.onInterstitialDisplayed.Add(shown);
+    onAdShown_[1] = ads.onRewardedDisplayed.Add(shown);
+    onAdHidden_[0] = ads.onInterstitialHidden.Add(hidden);
+    onAdHidden_[1] = ads.onRewardedHidden.Add(hidden);
+    onAdFailed_[0] = ads.onInterstitialDisplayFailed.Add(failed);
+    onAdFailed_[1] = ads.onRewardedDisplayFailed.Add(failed);
+}
+
+bool AutoplayPlayer::AdInTheWay(double now) {
+    if (fullScreenAdsUp_ > 0) return true;
+    // The network puts an ad up a frame after it was asked for; one that does not
+    // come (none loaded) leaves the game to go on by itself.
+    if (adExpectedUntil_ >= 0 && now < adExpectedUntil_) return true;
+    adExpectedUntil_ = -1;
+    return false;
 }
 
 }  // namespace app

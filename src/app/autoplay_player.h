@@ -3,10 +3,12 @@
 // looks at the screen as a person would (where the buttons are, where the
 // enemies stand and how close they have come) and puts touches on the
 // engine's scripted input for the coming frames: a tap on the start button,
-// a short horizontal swipe across an enemy that has come within reach, a tap
-// on the end screen's next (or restart) button, and on the survive offer's
-// get-reward or no-thanks button. It never calls game code and never changes
-// game state; whatever happens, happens through those touches.
+// a short horizontal swipe across an enemy that has come within reach, on a
+// won level a tap that stops the reward needle (or on no-thanks), a tap on the
+// end screen's next (or restart) button, and on the survive offer's get-reward
+// or no-thanks button. While a full-screen ad is up it touches nothing, as a
+// person could not. It never calls game code and never changes game state;
+// whatever happens, happens through those touches.
 //
 // Its policy is one number, `skill`: the share of its chances it takes. A
 // chance is one moment at which an enemy stands within reach and the hand is
@@ -22,11 +24,13 @@
 
 #include "platform/input/scripted_input.h"
 #include "platform/scene/component_cache.h"
+#include "platform/scene/event.h"
 #include "platform/scene/world.h"
 #include "platform/services/rewarded_watch_policy.h"
 
 namespace game {
 class RateAppWindow;
+class RewardedMultiplierIndicator;
 class RewardedPanel;
 class StartButton;
 class StrikingEnemy;
@@ -65,6 +69,8 @@ struct AutoplaySettings {
     double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
     double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
     double hesitation = 0.7;          ///< real s before a chance not taken comes back
+    double needleWatch = 3.0;         ///< real s at most it watches the reward needle before stopping it
+    double adAppears = 1.0;           ///< real s after tapping for an ad within which it waits for the ad
     float swipeLength = 80;           ///< pixels of a swipe, centred on the target
     float aimHeight = 1.1f;           ///< units above an enemy's feet that the swipe crosses
 };
@@ -86,12 +92,29 @@ public:
     long chances() const { return chances_; }  ///< chances seen so far, taken or not
 
 private:
+    /// The choice for one offer on screen.
+    enum class Offer { None, Take, Skip };
+
     bool LookAtButtons(double now);
     bool LookAtOffer(double now);
     bool TakesOffer();
     void LookAtEnemies(double now);
+    /// True once the button now on screen has been in sight for the reaction time.
+    bool Reacted(double now);
     bool TapButtonOf(const char* what, glm::vec2 where, double now);
+    void Tap(glm::vec2 where, double now);
     void Swipe(glm::vec2 across, double now);
+
+    // The level-end window: the needle is stopped at a drawn moment (and the
+    // ad it asks for watched), or no-thanks is waited for and tapped.
+    bool LookAtLevelEnd(double now);
+    void StopNeedle(const game::RewardedMultiplierIndicator& window, double now);
+
+    // Full-screen ads, seen through the ad network's own callbacks: while one
+    // is up, and for a moment after a tap that asks for one, nothing is touched.
+    void WatchForFullScreenAds();
+    bool AdInTheWay(double now);
+    void ExpectAd(double now) { adExpectedUntil_ = now + settings_.adAppears; }
 
     engine::World& world_;
     AutoplaySettings settings_;
@@ -103,12 +126,18 @@ private:
     engine::ComponentCache<game::RateAppWindow> ratingWindows_;
     engine::ComponentCache<game::StartButton> startButtons_;
     engine::ComponentCache<game::SurvivePanel> survivePanels_;
+    engine::ComponentCache<game::RewardedMultiplierIndicator> levelEndWindows_;
     engine::ComponentCache<game::StrikingEnemy> allEnemies_;
     std::vector<game::StrikingEnemy*> enemies_;  // kept across frames: looking allocates nothing
     double busyUntil_ = 0;                       // real s: the finger or the hand is busy until then
     double buttonSeenAt_ = -1;                   // real s: when the button now on screen was first seen
     double nextChanceAt_ = 0;                    // real s: a chance not taken waits until then
-    enum class Offer { None, Take, Skip } offer_ = Offer::None;  // the choice for the offer on screen
+    Offer offer_ = Offer::None;                  // the choice for the survive offer on screen
+    Offer levelEndOffer_ = Offer::None;          // the choice for the level-end window on screen
+    double needleStopAt_ = 0;                    // real s: when the needle is to be stopped
+    int fullScreenAdsUp_ = 0;                    // interstitials and rewarded ads covering the screen
+    double adExpectedUntil_ = -1;                // real s: a tap asked for an ad that has not come up yet
+    engine::Subscription onAdShown_[2], onAdHidden_[2], onAdFailed_[2];
     long swipes_ = 0, taps_ = 0, chances_ = 0;
 };
 
