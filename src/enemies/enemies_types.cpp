@@ -2,11 +2,18 @@
 
 #include <fmt/format.h>
 
+#include "enemies/bullet.h"
 #include "enemies/emodji_handler.h"
+#include "enemies/enemy_gun.h"
 #include "enemies/enemy_health.h"
+#include "enemies/explosion.h"
+#include "enemies/explosive_barrel.h"
+#include "enemies/gun_hold_ik.h"
+#include "enemies/obstacle.h"
 #include "enemies/ragdoll.h"
 #include "enemies/sliceable_ragdoll.h"
 #include "enemies/sliceable_ragdoll_parent.h"
+#include "enemies/shooting_enemy.h"
 #include "enemies/striking_enemy.h"
 #include "platform/content/field_codec.h"
 
@@ -52,6 +59,66 @@ void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
                 report.Error("rewardForKill",
                              fmt::format("expected coins of 0 or more, found {}", enemy.rewardForKill));
         });
+    registry.AddComponent<ShootingEnemy>("ShootingEnemy")
+        .Field("rewardForKill", &ShootingEnemy::rewardForKill)
+        .Field("emodjiHandler", &ShootingEnemy::emodjiHandler)
+        .Field("enemyHealth", &ShootingEnemy::enemyHealth)
+        .Field("shootPeriod", &ShootingEnemy::shootPeriod)
+        .Field("gun", &ShootingEnemy::gun)
+        .Field("gunHoldIk", &ShootingEnemy::gunHoldIk)
+        .Field("animator", &ShootingEnemy::animator)
+        .Field("lookAtTarget", &ShootingEnemy::lookAtTarget)
+        .Field("ragdoll", &ShootingEnemy::ragdoll)
+        .Field("sliceableRagdollParent", &ShootingEnemy::sliceableRagdollParent)
+        .Field("isSpaceShootEnabled", &ShootingEnemy::isSpaceShootEnabled)
+        .Field("downGroundRayLength", &ShootingEnemy::downGroundRayLength)
+        .Check([](const ShootingEnemy& enemy, engine::CheckReport& report) {
+            if (!(enemy.shootPeriod >= 0))
+                report.Error("shootPeriod",
+                             fmt::format("expected seconds of 0 or more, found {}", enemy.shootPeriod));
+            if (enemy.rewardForKill < 0)
+                report.Error("rewardForKill",
+                             fmt::format("expected coins of 0 or more, found {}", enemy.rewardForKill));
+            if (!enemy.gun) report.Error("gun", "expected the enemy's gun, found none");
+        });
+    registry.AddComponent<EnemyGun>("EnemyGun").Field("barrel", &EnemyGun::barrel);
+    registry.AddComponent<GunHoldIK>("GunHoldIK")
+        .Field("animator", &GunHoldIK::animator)
+        .Field("handsIKTarget", &GunHoldIK::handsIKTarget);
+    registry.AddComponent<Bullet>("Bullet")
+        .Field("speed", &Bullet::speed)
+        .Field("rigidbody", &Bullet::rigidbody)
+        .Field("trailRenderer", &Bullet::trailRenderer)
+        .Field("sliceable", &Bullet::sliceable)
+        .Check([](const Bullet& bullet, engine::CheckReport& report) {
+            if (!(bullet.speed > 0))
+                report.Error("speed", fmt::format("expected positive units per second, found {}", bullet.speed));
+            if (!bullet.rigidbody) report.Error("rigidbody", "expected the bullet's rigid body, found none");
+        });
+    registry.AddComponent<Obstacle>("Obstacle")
+        .Field("delayBeforeSlice", &Obstacle::delayBeforeSlice)
+        .Field("sliceable", &Obstacle::sliceable)
+        .Field("sliceIndicatorPlace", &Obstacle::sliceIndicatorPlace)
+        .Field("sliceIndicatorMaterial", &Obstacle::sliceIndicatorMaterial)
+        .Check([](const Obstacle& obstacle, engine::CheckReport& report) {
+            if (!(obstacle.delayBeforeSlice >= 0))
+                report.Error("delayBeforeSlice",
+                             fmt::format("expected seconds of 0 or more, found {}", obstacle.delayBeforeSlice));
+            if (!obstacle.sliceable) report.Error("sliceable", "expected the model to cut, found none");
+        });
+    registry.AddComponent<ExplosiveBarrel>("ExplosiveBarrel")
+        .Field("damageToEnemies", &ExplosiveBarrel::damageToEnemies)
+        .Field("enemyPushVelocity", &ExplosiveBarrel::enemyPushVelocity)
+        .Field("explosionRadius", &ExplosiveBarrel::explosionRadius)
+        .Check([](const ExplosiveBarrel& barrel, engine::CheckReport& report) {
+            if (!(barrel.explosionRadius > 0))
+                report.Error("explosionRadius",
+                             fmt::format("expected a positive radius, found {}", barrel.explosionRadius));
+            if (!(barrel.damageToEnemies >= 0))
+                report.Error("damageToEnemies",
+                             fmt::format("expected damage of 0 or more, found {}", barrel.damageToEnemies));
+        });
+    registry.AddComponent<Explosion>("Explosion").Field("particles", &Explosion::particles);
     registry.AddComponent<Ragdoll>("Ragdoll")
         .Field("animatorParent", &Ragdoll::animatorParent)
         .Field("animator", &Ragdoll::animator)
