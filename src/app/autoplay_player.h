@@ -82,7 +82,7 @@ private:
 
     bool LookAtButtons(double now);
     void LookForTargets(double now);
-    /// Keeps `candidate` in `best` when it shows on screen within `reach` and nearer than `best`.
+    /// Makes `point` the `best` when it shows on screen within `reach` and nearer than `best`.
     void Consider(glm::vec3 point, float reach, Target& best) const;
     Target NearestBullet(float reach);
     Target WorthwhileBarrel(float reach);
