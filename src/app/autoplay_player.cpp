@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "enemies/bullet.h"
+#include "enemies/enemy.h"
 #include "enemies/enemy_health.h"
+#include "enemies/explosive_barrel.h"
+#include "enemies/obstacle.h"
 #include "enemies/ragdoll.h"
 #include "enemies/sliceable_ragdoll_parent.h"
-#include "enemies/striking_enemy.h"
+#include "player/player_hands.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/ad_network.h"
@@ -36,12 +40,13 @@ bool VisibleCentre(const engine::GameObject* object, glm::vec2& centre) {
 }
 
 /// An enemy a person would still swing at: standing, whole, not yet falling apart.
-bool StillStanding(const game::StrikingEnemy& enemy) {
+bool StillStanding(const game::Enemy& enemy) {
     const game::EnemyHealth* health = enemy.EnemyHealth();
     if (health && !health->IsAlive) return false;
-    if (const game::SliceableRagdollParent* body = enemy.sliceableRagdollParent.Get())
+    const engine::GameObject& object = enemy.gameObject();
+    if (const auto* body = object.GetComponent<game::SliceableRagdollParent>())
         if (body->IsInSlicePose()) return false;
-    if (const game::Ragdoll* ragdoll = enemy.ragdoll.Get())
+    if (const auto* ragdoll = object.GetComponent<game::Ragdoll>())
         if (ragdoll->IsRagdollActive()) return false;
     return true;
 }
@@ -75,6 +80,9 @@ AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
     : world_(world), settings_(settings), draws_(settings.seed) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
+    bullets_.reserve(64);
+    obstacles_.reserve(32);
+    barrels_.reserve(16);
     WatchForFullScreenAds();
 }
 
@@ -90,7 +98,7 @@ void AutoplayPlayer::Look() {
         return;
     }
     if (LookAtButtons(now)) return;
-    LookAtEnemies(now);
+    LookForTargets(now);
 }
 
 bool AutoplayPlayer::LookAtButtons(double now) {
@@ -165,36 +173,102 @@ void AutoplayPlayer::Tap(glm::vec2 where, double now) {
     busyUntil_ = now + kTapHold + settings_.reactionTime;
 }
 
-void AutoplayPlayer::LookAtEnemies(double now) {
+void AutoplayPlayer::Consider(glm::vec3 point, float reach, Target& best) const {
     const engine::Camera* view = engine::Camera::main();
-    if (!view) return;
+    const float distance = glm::distance(point, view->transform().position());
+    if (distance >= reach || (best.found && distance >= best.distance)) return;
+    const glm::vec3 onScreen = view->WorldToScreenPoint(point);
     const glm::vec2 screen = world_.input().screenSize;
-    const glm::vec3 eye = view->transform().position();
+    if (onScreen.z <= 0 || onScreen.x < 0 || onScreen.y < 0 || onScreen.x > screen.x || onScreen.y > screen.y)
+        return;
+    best = Target{true, glm::vec2(onScreen), distance};
+}
+
+AutoplayPlayer::Target AutoplayPlayer::NearestBullet(float reach) {
+    Target best;
+    const glm::vec3 eye = engine::Camera::main()->transform().position();
+    bullets_.clear();
+    allBullets_.FindObjectsOfType(world_, bullets_);
+    for (const game::Bullet* bullet : bullets_) {
+        if (!bullet->canReturn) continue;  // already cut
+        const engine::RigidBody* body = bullet->rigidbody.Get();
+        const glm::vec3 at = bullet->transform().position();
+        // Only what is coming this way is worth a stroke.
+        if (!body || glm::dot(body->velocity(), eye - at) <= 0) continue;
+        Consider(at, reach, best);
+    }
+    return best;
+}
+
+AutoplayPlayer::Target AutoplayPlayer::WorthwhileBarrel(float reach) {
+    Target best;
+    barrels_.clear();
+    allBarrels_.FindObjectsOfType(world_, barrels_);
+    for (const game::ExplosiveBarrel* barrel : barrels_) {
+        if (barrel->isExploded) continue;
+        const glm::vec3 at = barrel->transform().position();
+        int around = 0;
+        for (const game::Enemy* enemy : enemies_)
+            if (StillStanding(*enemy) && glm::distance(enemy->transform().position(), at) < barrel->explosionRadius)
+                ++around;
+        if (around >= settings_.barrelWorthIt) Consider(at + glm::vec3(0, 0.6f, 0), reach, best);
+    }
+    return best;
+}
+
+AutoplayPlayer::Target AutoplayPlayer::NearestEnemy(float reach) {
+    Target best;
+    for (const game::Enemy* enemy : enemies_)
+        if (StillStanding(*enemy))
+            Consider(enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0), reach, best);
+    return best;
+}
+
+AutoplayPlayer::Target AutoplayPlayer::NearestObstacle(float reach) {
+    Target best;
+    obstacles_.clear();
+    allObstacles_.FindObjectsOfType(world_, obstacles_);
+    for (const game::Obstacle* obstacle : obstacles_) {
+        // A crate already cut a few times is falling apart: a person looks for the next thing.
+        if (obstacle->HasFallen() || !obstacle->canBeSliced || obstacle->sliceIndicators.size() >= 2) continue;
+        const engine::Transform* centre = obstacle->sliceIndicatorPlace.Get();
+        Consider(centre ? centre->position() : obstacle->transform().position(), reach, best);
+    }
+    return best;
+}
+
+bool AutoplayPlayer::ShurikenInHand() {
+    const game::PlayerHands* hands = hands_.FindObjectOfType(world_);
+    return hands && hands->CurrentWeapon() == game::WeaponType::Shuriken;
+}
+
+void AutoplayPlayer::LookForTargets(double now) {
+    if (!engine::Camera::main()) return;
     enemies_.clear();
     allEnemies_.FindObjectsOfType(world_, enemies_);
-    const game::StrikingEnemy* target = nullptr;
-    glm::vec2 targetOnScreen{0};
-    float nearest = settings_.reach;
-    for (const game::StrikingEnemy* enemy : enemies_) {
-        if (!StillStanding(*enemy)) continue;
-        const glm::vec3 chest = enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0);
-        const float distance = glm::distance(chest, eye);
-        if (distance >= nearest) continue;
-        const glm::vec3 onScreen = view->WorldToScreenPoint(chest);
-        if (onScreen.z <= 0 || onScreen.x < 0 || onScreen.y < 0 || onScreen.x > screen.x ||
-            onScreen.y > screen.y)
-            continue;
-        nearest = distance;
-        target = enemy;
-        targetOnScreen = glm::vec2(onScreen);
-    }
-    if (!target || now < nextChanceAt_) return;
+    const bool throwing = ShurikenInHand();
+    const float reach = throwing ? settings_.throwReach : settings_.reach;
+    // A star rarely meets a bullet in flight: with shurikens in hand the bullets are left alone.
+    Target target = throwing ? Target{} : NearestBullet(settings_.bulletReach);
+    if (!target.found) target = WorthwhileBarrel(reach);
+    if (!target.found) target = NearestEnemy(reach);
+    if (!target.found) target = NearestObstacle(reach);
+    if (!target.found || now < nextChanceAt_) return;
     ++chances_;
     if (std::uniform_real_distribution<float>(0, 1)(draws_) >= settings_.skill) {
         nextChanceAt_ = now + settings_.hesitation;
         return;
     }
-    Swipe(targetOnScreen, now);
+    if (throwing)
+        Throw(target.onScreen, now);
+    else
+        Swipe(target.onScreen, now);
+}
+
+void AutoplayPlayer::Throw(glm::vec2 at, double now) {
+    finger_.Tap(now + 0.5 * kFrame, at, kTapHold);
+    ++taps_;
+    busyUntil_ = now + settings_.strokeTime;
 }
 
 void AutoplayPlayer::Swipe(glm::vec2 across, double now) {

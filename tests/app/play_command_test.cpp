@@ -100,7 +100,9 @@ TEST_F(PlayCommand, PrintsALinePerLevelAndASummaryAndGoesOnFromTheSave) {
 }
 
 TEST_F(PlayCommand, ALevelGivenUpEndsTheRunWithExitCodeOne) {
-    const Played played = Play(folder.Path("save.db"), 3, 0, 20);
+    // A player who never swings is killed by the first enemy within ten
+    // seconds; the level is given up before that.
+    const Played played = Play(folder.Path("save.db"), 3, 0, 3);
     EXPECT_EQ(played.exitCode, 1);
     ASSERT_EQ(played.lines.size(), 2u) << "the run stops at the level it gave up";
     EXPECT_EQ(played.lines[0].value("outcome", ""), "timeout");

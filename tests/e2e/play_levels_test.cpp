@@ -1,5 +1,5 @@
 // Whole levels of the shipped content, played by the autoplay player through
-// touches alone: the first level from a fresh save, five levels in a row, the
+// touches alone: the first level from a fresh save, every level in a row, the
 // player's death and the level lost through the survive offer, an arena, and
 // a restart from the end screen.
 
@@ -65,10 +65,11 @@ TEST_F(E2E, TheFirstLevelFromAFreshSaveIsWonThroughTheRatingAndPaysAtTheFinishAn
     EXPECT_EQ(wins, 1);
 }
 
-TEST_F(E2E, FiveLevelsInARowAreWonWithSkillOne) {
+TEST_F(E2E, EveryLevelInARowIsWonWithSkillOne) {
     Start(1);
     const std::vector<std::pair<const char*, int>> expected = {
-        {"Level1", 3}, {"Level2", 5}, {"Level3", 7}, {"Level4", 5}, {"Level5", 6}};
+        {"Level1", 3}, {"Level2", 5}, {"Level3", 7}, {"Level4", 5},
+        {"Level5", 6}, {"Level6", 7}, {"Level7", 9}, {"Level8", 15}};
     for (int i = 0; i < int(expected.size()); ++i) {
         const app::LevelResult level = session->PlayLevel();
         EXPECT_EQ(level.uiLevel, i + 1);
@@ -77,7 +78,7 @@ TEST_F(E2E, FiveLevelsInARowAreWonWithSkillOne) {
         EXPECT_EQ(level.enemiesDefeated, expected[i].second) << level.scene;
         if (level.outcome != LevelOutcome::Won) break;
     }
-    EXPECT_EQ(save->GetInt(GameConstants::PrefsCurrentUILevel), 6);
+    EXPECT_EQ(save->GetInt(GameConstants::PrefsCurrentUILevel), int(expected.size()) + 1);
     EXPECT_EQ(Scene(), "Level2") << "the first level is not played again after the list wraps";
     EXPECT_EQ(FirstError(), "");
 }
