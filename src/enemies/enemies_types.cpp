@@ -2,15 +2,79 @@
 
 #include <fmt/format.h>
 
+#include "enemies/critical_limb.h"
+#include "enemies/dismembered_limbs_parent.h"
 #include "enemies/emodji_handler.h"
 #include "enemies/enemy_health.h"
+#include "enemies/limb.h"
+#include "enemies/limb_cutter.h"
 #include "enemies/ragdoll.h"
+#include "enemies/sliceable_head.h"
+#include "enemies/sliceable_head_parent.h"
 #include "enemies/sliceable_ragdoll.h"
 #include "enemies/sliceable_ragdoll_parent.h"
 #include "enemies/striking_enemy.h"
 #include "platform/content/field_codec.h"
 
 namespace game {
+
+namespace {
+
+void CheckDelay(float seconds, engine::CheckReport& report) {
+    if (!(seconds >= 0))
+        report.Error("delayBeforeSlice", fmt::format("expected seconds of 0 or more, found {}", seconds));
+}
+
+void RegisterHeadsAndLimbs(engine::TypeRegistry& registry) {
+    registry.AddComponent<SliceableHead>("SliceableHead")
+        .Field("cutFaceMaterial", &SliceableHead::cutFaceMaterial)
+        .Field("asynchronous", &SliceableHead::asynchronous)
+        .Field("capUvScale", &SliceableHead::capUvScale)
+        .Field("sliceIndicatorMaterial", &SliceableHead::sliceIndicatorMaterial)
+        .Check([](const SliceableHead& head, engine::CheckReport& report) {
+            // Each stroke cuts every piece in the same frame: a worker's late pieces would be missed.
+            if (head.asynchronous)
+                report.Error("asynchronous", "a head is cut at once; expected false, found true");
+        });
+    registry.AddComponent<SliceableHeadParent>("SliceableHeadParent")
+        .Field("sliceableHead", &SliceableHeadParent::sliceableHead)
+        .Field("headCenter", &SliceableHeadParent::headCenter)
+        .Field("delayBeforeSlice", &SliceableHeadParent::delayBeforeSlice)
+        .Field("maxSlicesCount", &SliceableHeadParent::maxSlicesCount)
+        .Check([](const SliceableHeadParent& head, engine::CheckReport& report) {
+            CheckDelay(head.delayBeforeSlice, report);
+            if (head.maxSlicesCount < 1)
+                report.Error("maxSlicesCount", fmt::format("expected at least 1, found {}", head.maxSlicesCount));
+        });
+    registry.AddComponent<CriticalLimb>("CriticalLimb");
+    registry.AddComponent<Limb>("Limb")
+        .Field("fullLimbWithChildLimbs", &Limb::fullLimbWithChildLimbs)
+        .Field("limbAsPart", &Limb::limbAsPart)
+        .Field("childLimb", &Limb::childLimb)
+        .Field("spawnedSliceMaterial", &Limb::spawnedSliceMaterial);
+    registry.AddComponent<DismemberedLimbsParent>("DismemberedLimbsParent")
+        .Field("maxClippedLimbs", &DismemberedLimbsParent::maxClippedLimbs)
+        .Field("head", &DismemberedLimbsParent::head)
+        .Field("hips", &DismemberedLimbsParent::hips)
+        .Field("rightArm", &DismemberedLimbsParent::rightArm)
+        .Field("leftArm", &DismemberedLimbsParent::leftArm)
+        .Field("rightLeg", &DismemberedLimbsParent::rightLeg)
+        .Field("leftLeg", &DismemberedLimbsParent::leftLeg)
+        .Check([](const DismemberedLimbsParent& parent, engine::CheckReport& report) {
+            if (parent.maxClippedLimbs < 1)
+                report.Error("maxClippedLimbs",
+                             fmt::format("expected at least 1, found {}", parent.maxClippedLimbs));
+        });
+    registry.AddComponent<LimbCutter>("LimbCutter")
+        .Field("limbs", &LimbCutter::limbs)
+        .Field("head", &LimbCutter::head)
+        .Field("body", &LimbCutter::body)
+        .Field("ragdoll", &LimbCutter::ragdoll)
+        .Field("enemyHealth", &LimbCutter::enemyHealth)
+        .Field("remainsLifetime", &LimbCutter::remainsLifetime);
+}
+
+}  // namespace
 
 void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
     registry.AddEnum<Emodji>(
@@ -77,13 +141,12 @@ void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
         .Field("firstSliceableRagdoll", &SliceableRagdollParent::firstSliceableRagdoll)
         .Field("maxSlicesCount", &SliceableRagdollParent::maxSlicesCount)
         .Check([](const SliceableRagdollParent& parent, engine::CheckReport& report) {
-            if (!(parent.delayBeforeSlice >= 0))
-                report.Error("delayBeforeSlice",
-                             fmt::format("expected seconds of 0 or more, found {}", parent.delayBeforeSlice));
+            CheckDelay(parent.delayBeforeSlice, report);
             if (parent.maxSlicesCount < 1)
                 report.Error("maxSlicesCount",
                              fmt::format("expected at least 1, found {}", parent.maxSlicesCount));
         });
+    RegisterHeadsAndLimbs(registry);
 }
 
 }  // namespace game

@@ -17,12 +17,16 @@ constexpr int kPosingFrames = 3;    // the slice pose shows before the body free
 constexpr int kSlicerFrames = 2;    // a cut's pieces exist this many frames after the request
 constexpr int kPiecesPerFrame = 2;  // the release spreads over frames
 
-glm::vec3 RandomUnitVector() {
+}  // namespace
+
+glm::vec3 SliceableRagdollParent::RandomUnitVector() {
     const float z = Random::Range(-1.0f, 1.0f);
     const float angle = Random::Range(0.0f, 6.2831853f);
     const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
     return glm::vec3(ring * std::cos(angle), ring * std::sin(angle), z);
 }
+
+namespace {
 
 engine::Routine WaitFrames(int frames) {
     for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
@@ -62,6 +66,7 @@ void SliceableRagdollParent::AppendSlice(Sword& sword) {
         StartRoutine(AppendSlice(plane, normal, point));
     else
         InstantlySlice(plane, normal, point);
+    OnStroke.Raise(plane);
 }
 
 glm::vec3 SliceableRagdollParent::GetCollisionPoint(const Sword& sword) const {

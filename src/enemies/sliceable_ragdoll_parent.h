@@ -41,6 +41,8 @@ public:
 
     engine::Event<> OnStartedSlice;  ///< the enemy froze for cutting
     engine::Event<> OnSliced;        ///< the pieces were released
+    /// A stroke with a plane reached the body (after its cut was set going); limbs it crosses may go.
+    engine::Event<const engine::SlicePlane&> OnStroke;
 
     int slicesCount = 0;                         ///< strokes counted in accumulating mode
     int maxSlicesCount = 8;                      ///< strokes accepted in accumulating mode
@@ -76,6 +78,8 @@ public:
     static float SignedDistancePlanePoint(glm::vec3 planeNormal, glm::vec3 planePoint, glm::vec3 point);
     /// `vector` scaled to length `size`; zero stays zero.
     static glm::vec3 SetVectorLength(glm::vec3 vector, float size);
+    /// A direction drawn uniformly over the unit sphere from the game's random sequence.
+    static glm::vec3 RandomUnitVector();
 
 private:
     void StandInSlicePose();
