@@ -82,7 +82,7 @@ TEST_F(EnemyTemplates, TheMeleeEnemyBuildsWithItsPartsWired) {
     EXPECT_EQ(striking->sliceableRagdollParent->firstSliceableRagdoll->gameObject().name, "Body");
     EXPECT_TRUE(striking->sliceableRagdollParent->sliceIndicatorMaterial) << "copied from the body";
     ASSERT_TRUE(striking->ragdoll);
-    EXPECT_EQ(striking->ragdoll->ragdollBodies.size(), 7u);
+    EXPECT_EQ(striking->ragdoll->ragdollBodies.size(), 11u);
     EXPECT_TRUE(striking->ragdoll->IsValid());
     EXPECT_FALSE(striking->ragdoll->IsRagdollActive());
     EXPECT_NEAR(enemy.transform().position().y, 0.0f, 1e-3f) << "dropped onto the ground below it";
@@ -200,7 +200,7 @@ TEST_F(EnemyTemplates, EveryWeaponAndEnemyContentFileValidates) {
     for (const char* path :
          {"templates/enemies/MeleeEnemy.json", "templates/weapons/Shuriken.json",
           "templates/effects/Blood.json", "templates/effects/SliceIndicator.json",
-          "templates/effects/BattlePools.json", "assets/animators/MeleeEnemy.json",
+          "templates/effects/BattlePools.json", "assets/animators/HumanoidEnemy.json", "templates/enemies/HumanoidBody.json",
           "assets/weapons/BladeColors.json", "assets/pools/Blood.json", "assets/pools/BloodGroup.json",
           "assets/pools/SliceIndicator.json", "assets/pools/Shuriken.json",
           "assets/materials/SliceIndicator.json", "assets/materials/EnemyCut.json",
