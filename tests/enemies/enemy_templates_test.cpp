@@ -159,10 +159,10 @@ TEST_F(SwingAtTemplateEnemy, AHandsStrokeThroughAMeleeEnemyCutsItApartAndDefeats
     engine::Subscription onHit = hub.OnSwordHit.Add([&](glm::vec3) { ++hits; });
     world.StepFrames(2);
 
-    // A level swipe across the middle of the screen, from right to left.
+    // A level swipe across the enemy's chest, below its head, from right to left.
     SwipeData swipe;
-    swipe.EndPosition = {720, 900};
-    swipe.StartPosition = {320, 900};
+    swipe.EndPosition = {720, 700};
+    swipe.StartPosition = {320, 700};
     swipe.Direction = SwipeDirection::Left;
     hands->AnimateHandsTowardsSwipe(swipe);
     world.StepSeconds(0.6);
@@ -188,7 +188,11 @@ TEST_F(SwingAtTemplateEnemy, AHandsStrokeThroughAMeleeEnemyCutsItApartAndDefeats
     for (const auto& piece : released) {
         ASSERT_TRUE(piece);
         EXPECT_EQ(piece->transform().parent(), nullptr) << "set free";
-        EXPECT_FALSE(piece->GetComponent<engine::RigidBody>()->isKinematic);
+        // A skinned piece is driven by the skeleton bodies it kept.
+        std::vector<engine::RigidBody*> bodies;
+        piece->GetComponentsInChildren(bodies);
+        ASSERT_FALSE(bodies.empty());
+        for (engine::RigidBody* body : bodies) EXPECT_FALSE(body->isKinematic);
     }
     world.StepSeconds(5.0);
     for (const auto& piece : released) EXPECT_FALSE(piece) << "gone 5 s after the release";
