@@ -12,8 +12,8 @@ namespace game {
 void Limb::CutOff() {
     if (isClipped) return;
     onClipped_.Raise();
-    // A bone scaled to nothing takes the skin it drives, and every bone outward, with it.
-    transform().SetLocalScale(glm::vec3(0));
+    // A bone shrunk to nothing takes the skin it drives, and every bone outward, with it.
+    transform().SetLocalScale(glm::vec3(kClippedScale));
     SpawnLooseLimb();
     SetUnclippable();
     SetSliceMaterialToLimb();

@@ -15,6 +15,10 @@ namespace game {
 class Limb : public engine::Component, public IClippable {
     ENGINE_COMPONENT(Limb)
 public:
+    /// Local scale of a cut limb. Not quite zero: a skinned body cut later
+    /// inverts its bones' matrices, which a zero scale would make infinite.
+    static constexpr float kClippedScale = 1e-3f;
+
     std::shared_ptr<Pool> fullLimbWithChildLimbs;  ///< loose copy of this limb with its outer limbs
     std::shared_ptr<Pool> limbAsPart;              ///< loose copy of this limb alone
     engine::Handle<Limb> childLimb;                ///< the next limb outwards; optional

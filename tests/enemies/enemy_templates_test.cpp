@@ -18,6 +18,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_content.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/slicer/slicer_content.h"
 #include "platform/slicer/slicer_system.h"
 #include "platform/tween/tween_engine.h"
@@ -215,4 +216,91 @@ TEST_F(EnemyTemplates, EveryWeaponAndEnemyContentFileValidates) {
     auto palette = content.Asset<BladeColors>("weapons/BladeColors");
     ASSERT_TRUE(palette);
     EXPECT_EQ(palette->colors.size(), 7u);
+}
+
+namespace {
+
+/// The shipped melee enemy standing at `position`, woken and stepped once.
+struct TemplateEnemy : EnemyTemplates {
+    engine::Content content{world, registry, files};
+    engine::GameObject* enemy = nullptr;
+
+    TemplateEnemy() {
+        engine::GameObject* pools = content.Template("effects/BattlePools");
+        engine::GameObject* source = content.Template("enemies/MeleeEnemy");
+        if (!pools || !source) return;
+        world.Instantiate(*pools).SetActive(true);
+        enemy = &world.Instantiate(*source, {0, 0, 5}, engine::LookRotation({0, 0, -1}));
+        enemy->SetActive(true);
+        world.StepFrames(2);
+    }
+
+    /// Baked vertices of a skinned piece, in world space.
+    static std::vector<glm::vec3> WorldVertices(const engine::SkinnedMeshRenderer& skin) {
+        engine::Mesh baked;
+        skin.BakeMesh(baked);
+        std::vector<glm::vec3> out;
+        for (glm::vec3 v : baked.vertices) out.push_back(skin.transform().TransformPoint(v));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(TemplateEnemy, ItsSkinFollowsTheBonesItsAnimatorRuns) {
+    ASSERT_NE(enemy, nullptr) << FirstLogLine();
+    auto* skin = enemy->GetComponentInChildren<engine::SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr) << "the body is skinned";
+    for (const auto& bone : skin->bones) EXPECT_TRUE(bone) << "every bone of the mesh is bound";
+    const std::vector<glm::vec3> standing = WorldVertices(*skin);
+    engine::Animator* animator = enemy->GetComponent<StrikingEnemy>()->animator.Get();
+    animator->SetFloat("MotionValue", 1.0f);
+    world.StepSeconds(0.3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Run"));
+    const std::vector<glm::vec3> running = WorldVertices(*skin);
+    ASSERT_EQ(running.size(), standing.size());
+    float furthest = 0;
+    for (std::size_t v = 0; v < running.size(); ++v) furthest = std::max(furthest, glm::distance(running[v], standing[v]));
+    EXPECT_GT(furthest, 0.1f) << "the legs swing in the run";
+}
+
+TEST_F(TemplateEnemy, BothPiecesOfACutAreSkinnedToTheirOwnBonesAndFollowThem) {
+    ASSERT_NE(enemy, nullptr) << FirstLogLine();
+    auto* slicing = enemy->GetComponent<SliceableRagdollParent>();
+    slicing->delayBeforeSlice = 100;  // held frozen while the pieces are looked at
+    engine::GameObject& katana = world.CreateObject("Katana");
+    katana.transform().SetPositionAndRotation({-1, 1.25f, 5}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    Sword& sword = katana.AddComponent<Sword>();
+    sword.prevPosition = katana.transform().position() - glm::vec3(0.1f, 0, 0);  // a level stroke at the chest
+    slicing->AppendSlice(sword);
+    world.StepFrames(10);  // the pose, then the cut computed on the worker
+
+    std::vector<SliceableRagdoll*> pieces;
+    enemy->GetComponentsInChildren(pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (SliceableRagdoll* piece : pieces) {
+        auto* skin = piece->GetComponent<engine::SkinnedMeshRenderer>();
+        ASSERT_NE(skin, nullptr) << "a piece of a skinned body stays skinned";
+        for (const auto& bone : skin->bones) {
+            ASSERT_TRUE(bone);
+            EXPECT_TRUE(bone->IsChildOf(piece->transform())) << "each piece has a skeleton of its own";
+        }
+        std::vector<engine::RigidBody*> bodies;
+        piece->gameObject().GetComponentsInChildren(bodies);
+        ASSERT_FALSE(bodies.empty()) << "the piece keeps the bodies on its side";
+
+        // Moving one of its bodies as the ragdoll would moves the skin it drives, and only that.
+        engine::Transform& moved = bodies.back()->transform();  // the last found is an outer bone
+        const std::vector<glm::vec3> before = WorldVertices(*skin);
+        moved.SetPosition(moved.position() + glm::vec3(0, 0.5f, 0));
+        const std::vector<glm::vec3> after = WorldVertices(*skin);
+        int followed = 0, stayed = 0;
+        for (std::size_t v = 0; v < before.size(); ++v) {
+            const float shift = after[v].y - before[v].y;
+            followed += std::abs(shift - 0.5f) < 1e-3f;
+            stayed += std::abs(shift) < 1e-4f;
+        }
+        EXPECT_GT(followed, 0) << moved.gameObject().name << " carries its skin";
+        EXPECT_GT(stayed, 0) << "the rest of the piece keeps its place";
+    }
 }

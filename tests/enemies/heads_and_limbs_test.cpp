@@ -237,7 +237,7 @@ TEST_F(Limbs, AnUpperArmCutWithItsForearmOnDropsTheWholeArmAndTakesTheForearmWit
     rightArm.upper->CutOff();
     EXPECT_EQ(clipped, 1);
     EXPECT_EQ(events, std::vector<std::string>{"right arm"});
-    EXPECT_EQ(rightArm.upper->transform().localScale(), glm::vec3(0)) << "gone from the body";
+    EXPECT_EQ(rightArm.upper->transform().localScale(), glm::vec3(Limb::kClippedScale)) << "gone from the body";
     ASSERT_TRUE(rightArm.upper->spawnedLimb);
     engine::GameObject& loose = *rightArm.upper->spawnedLimb;
     EXPECT_EQ(loose.name, "WholeLimb");
