@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_health.h"
 #include "enemies/ragdoll.h"
+#include "enemies/sliceable_head_parent.h"
 #include "enemies/sliceable_ragdoll_parent.h"
 #include "enemies/striking_enemy.h"
 #include "platform/render/camera.h"
@@ -37,6 +38,17 @@ bool StillStanding(const game::StrikingEnemy& enemy) {
     if (const game::Ragdoll* ragdoll = enemy.ragdoll.Get())
         if (ragdoll->IsRagdollActive()) return false;
     return true;
+}
+
+constexpr double kHeadShare = 0.35;  // of strokes at an enemy with its head on, aimed at the head
+
+/// Where a stroke at `enemy` crosses the screen: through its head when the
+/// hand goes for it and the head is still on and in view, else through its chest.
+glm::vec2 StrokeAim(const game::StrikingEnemy& enemy, const engine::Camera& view, glm::vec2 chest, bool goForHead) {
+    const auto* head = goForHead ? enemy.gameObject().GetComponentInChildren<game::SliceableHeadParent>() : nullptr;
+    if (!head || head->alreadySliced || !head->headCenter) return chest;
+    const glm::vec3 onScreen = view.WorldToScreenPoint(head->headCenter->position());
+    return onScreen.z > 0 ? glm::vec2(onScreen) : chest;
 }
 
 }  // namespace
@@ -119,7 +131,7 @@ void AutoplayPlayer::LookAtEnemies(double now) {
         nextChanceAt_ = now + settings_.hesitation;
         return;
     }
-    Swipe(targetOnScreen, now);
+    Swipe(StrokeAim(*target, *view, targetOnScreen, std::bernoulli_distribution(kHeadShare)(draws_)), now);
 }
 
 void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
