@@ -40,6 +40,8 @@ void LimbCutter::OnHeadSliced() {
     std::vector<SliceableHead*> pieces;
     (scope ? scope->gameObject() : head->gameObject()).GetComponentsInChildren(pieces);
     for (SliceableHead* piece : pieces) Release(piece->transform());
+    // The skin's own head sat inside the one just thrown: it goes with it.
+    if (scope) scope->SetLocalScale(glm::vec3(Limb::kClippedScale));
     CriticalLimb* headLimb = limbs ? limbs->head.Get() : nullptr;
     if (headLimb && !finished_)
         headLimb->CutOff();  // a critical hit: the limbs finish the body
