@@ -111,14 +111,15 @@ private:
         bool found = false;
         glm::vec2 onScreen{0};
         float distance = 0;
+        const game::Enemy* enemy = nullptr;  ///< the enemy it is, when it is one
     };
 
     bool LookAtButtons(double now);
     bool LookAtOffer(double now);
     bool TakesOffer();
     void LookForTargets(double now);
-    /// Makes `point` the `best` when it shows on screen within `reach` and nearer than `best`.
-    void Consider(glm::vec3 point, float reach, Target& best) const;
+    /// Makes `point` the `best` (and says so) when it shows on screen within `reach` and nearer than `best`.
+    bool Consider(glm::vec3 point, float reach, Target& best) const;
     Target NearestBullet(float reach);
     Target WorthwhileBarrel(float reach);
     Target NearestEnemy(float reach);
@@ -163,14 +164,14 @@ private:
     std::vector<game::Bullet*> bullets_;
     std::vector<game::Obstacle*> obstacles_;
     std::vector<game::ExplosiveBarrel*> barrels_;
-    double busyUntil_ = 0;                       // real s: the finger or the hand is busy until then
-    double buttonSeenAt_ = -1;                   // real s: when the button now on screen was first seen
-    double nextChanceAt_ = 0;                    // real s: a chance not taken waits until then
-    Offer offer_ = Offer::None;                  // the choice for the survive offer on screen
-    Offer levelEndOffer_ = Offer::None;          // the choice for the level-end window on screen
-    double needleStopAt_ = 0;                    // real s: when the needle is to be stopped
-    int fullScreenAdsUp_ = 0;                    // interstitials and rewarded ads covering the screen
-    double adExpectedUntil_ = -1;                // real s: a tap asked for an ad that has not come up yet
+    double busyUntil_ = 0;               // real s: the finger or the hand is busy until then
+    double buttonSeenAt_ = -1;           // real s: when the button now on screen was first seen
+    double nextChanceAt_ = 0;            // real s: a chance not taken waits until then
+    Offer offer_ = Offer::None;          // the choice for the survive offer on screen
+    Offer levelEndOffer_ = Offer::None;  // the choice for the level-end window on screen
+    double needleStopAt_ = 0;            // real s: when the needle is to be stopped
+    int fullScreenAdsUp_ = 0;            // interstitials and rewarded ads covering the screen
+    double adExpectedUntil_ = -1;        // real s: a tap asked for an ad that has not come up yet
     engine::Subscription onAdShown_[2], onAdHidden_[2], onAdFailed_[2];
     long swipes_ = 0, taps_ = 0, chances_ = 0;
 };
