@@ -86,6 +86,20 @@ int Write(const StudyResults& study, const std::string& out, bool quiet) {
     return kExitFinished;
 }
 
+/// One line when some run logged errors (broken content, most often), with the first of them.
+void SayLoggedErrors(const std::vector<RunRecord>& runs) {
+    const RunRecord* first = nullptr;
+    int count = 0;
+    for (const RunRecord& run : runs)
+        if (run.logErrors > 0) {
+            if (!first) first = &run;
+            ++count;
+        }
+    if (first)
+        fmt::print(stderr, "simulate: {} of {} runs logged errors (see runs.csv); run {} first: {}\n", count, runs.size(),
+                   first->plan.index, first->firstError);
+}
+
 bool AnyFailed(const std::vector<RunRecord>& runs) {
     return std::any_of(runs.begin(), runs.end(), [](const RunRecord& run) { return run.status != RunStatus::Played; });
 }
@@ -161,6 +175,7 @@ int RunSimulate(const SimulateOptions& options) {
     StudyResults study{settings, PlayInWorkers(plans, workers, [&run](const RunPlan& plan) { return PlayRun(plan, run); },
                                                listeners)};
     progress.Finish();
+    SayLoggedErrors(study.runs);
     const int written = Write(study, options.out, options.quiet);
     if (written != kExitFinished) return written;
     return AnyFailed(study.runs) ? kExitTimedOut : kExitFinished;
