@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kRuns = 48;
+constexpr int kRuns = 96;
 constexpr int kLevels = 5;
 
 int ParallelJobs() { return std::min(app::AvailableCores(), 8); }

@@ -68,18 +68,6 @@ private:
     RunListener* other_;
 };
 
-/// The plans in the order they are played: every 16th run in turn, so the skills (which
-/// rise with the index, and with them the time a run takes) mix from the start and the
-/// time left is told right. The records are put back in run order afterwards.
-std::vector<RunPlan> PlayingOrder(const std::vector<RunPlan>& plans) {
-    constexpr std::size_t kStride = 16;
-    std::vector<RunPlan> order;
-    order.reserve(plans.size());
-    for (std::size_t start = 0; start < std::min(kStride, plans.size()); ++start)
-        for (std::size_t i = start; i < plans.size(); i += kStride) order.push_back(plans[i]);
-    return order;
-}
-
 void SortByRun(std::vector<RunRecord>& runs) {
     std::sort(runs.begin(), runs.end(), [](const RunRecord& a, const RunRecord& b) { return a.plan.index < b.plan.index; });
 }
@@ -184,13 +172,12 @@ int RunSimulate(const SimulateOptions& options) {
     workers.jobs = options.jobs > 0 ? options.jobs : AvailableCores();
     workers.runTimeLimit = options.runTimeLimit > 0 ? options.runTimeLimit : 30.0 + 10.0 * settings.levels;
 
-    const std::vector<RunPlan> plans = PlayingOrder(PlanShard(settings));
+    const std::vector<RunPlan> plans = PlanShard(settings);
     const std::string contentFlag = root == DefaultContentRoot() ? std::string() : fmt::format("--content {} ", root);
     StudyProgress progress(int(plans.size()), settings, contentFlag, stderr);
     BothListeners listeners(progress, options.listener);
     StudyResults study{settings, PlayInWorkers(plans, workers, [&run](const RunPlan& plan) { return PlayRun(plan, run); },
                                                listeners)};
-    SortByRun(study.runs);
     progress.Finish();
     SayLoggedErrors(study.runs);
     const int written = Write(study, options.out, options.quiet);

@@ -68,15 +68,32 @@ std::string DeathOf(int status) {
     return "its worker ended without a result";
 }
 
+/// The order in which the plans start: every 16th in turn. A study's skills rise with the
+/// run index, and with them the time a run takes; mixed, the long runs do not all come
+/// last (leaving workers idle at the end) and the rate seen early tells the time left.
+std::vector<std::size_t> StartingOrder(std::size_t count) {
+    constexpr std::size_t kStride = 16;
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    for (std::size_t first = 0; first < std::min(kStride, count); ++first)
+        for (std::size_t slot = first; slot < count; slot += kStride) order.push_back(slot);
+    return order;
+}
+
 class Coordinator {
 public:
     Coordinator(const std::vector<RunPlan>& plans, const WorkerSettings& settings, const RunBody& body,
                 RunListener& listener)
-        : plans_(plans), settings_(settings), body_(body), listener_(listener), records_(plans.size()) {}
+        : plans_(plans),
+          settings_(settings),
+          body_(body),
+          listener_(listener),
+          records_(plans.size()),
+          order_(StartingOrder(plans.size())) {}
 
     std::vector<RunRecord> Play() {
         while (done_ < plans_.size()) {
-            while (int(running_.size()) < std::max(settings_.jobs, 1) && next_ < plans_.size()) Start(next_++);
+            while (int(running_.size()) < std::max(settings_.jobs, 1) && next_ < order_.size()) Start(order_[next_++]);
             Wait();
             StopOverdue();
             listener_.Tick();
@@ -182,6 +199,7 @@ private:
     const RunBody& body_;
     RunListener& listener_;
     std::vector<RunRecord> records_;
+    std::vector<std::size_t> order_;
     std::vector<Worker> running_;
     std::size_t next_ = 0, done_ = 0;
 };
