@@ -91,11 +91,16 @@ void AddSimulateOptions(CLI::App& simulate, SimulateOptions& options) {
     StudySettings& study = options.study;
     AddNumberOption(simulate, "--runs", study.runs, kStudyRuns, "runs in the whole study, each from a fresh save");
     AddNumberOption(simulate, "--levels", study.levels, kStudyLevels, "levels each run plays");
-    simulate.add_option("--skill", "skills spread over the runs, A..B or one value X (default 0..1)")
-        ->each([&study](const std::string& text) {
-            if (!ParseSkillRange(text, study.skill))
-                throw CLI::ValidationError("--skill must be A..B with 0 <= A <= B <= 1, or one skill");
-        });
+    simulate
+        .add_option_function<std::string>(
+            "--skill",
+            [&study](const std::string& text) {
+                if (!ParseSkillRange(text, study.skill))
+                    throw CLI::ValidationError("--skill must be A..B with 0 <= A <= B <= 1, or one skill");
+            },
+            "skills spread over the runs, or one skill for all")
+        ->type_name("A..B")
+        ->default_str("0..1");
     AddNumberOption(simulate, "--bands", study.bands, kStudyBands, "skill bands the results are grouped by");
     AddNumberOption(simulate, "--seed", study.seed, kSeed, "seed every run's seed is drawn from");
     AddNumberOption(simulate, "--time-limit", study.levelTimeLimit, kTimeLimit,
@@ -107,10 +112,15 @@ void AddSimulateOptions(CLI::App& simulate, SimulateOptions& options) {
             std::string("passed to the game as its '") + name + "' setting");
     AddNumberOption(simulate, "--jobs", options.jobs, kJobs, "runs at once in worker processes; 0: one per core");
     simulate.add_option("--out", options.out, "output folder (CSV, JSON, SVG)")->capture_default_str();
-    simulate.add_option("--shard", "K/N: play only the K-th of N slices of the runs (merge them later)")
-        ->each([&study](const std::string& text) {
-            if (!ParseShard(text, study.shard)) throw CLI::ValidationError("--shard must be K/N with 1 <= K <= N");
-        });
+    simulate
+        .add_option_function<std::string>(
+            "--shard",
+            [&study](const std::string& text) {
+                if (!ParseShard(text, study.shard)) throw CLI::ValidationError("--shard must be K/N with 1 <= K <= N");
+            },
+            "play only the K-th of N slices of the runs (merge them later)")
+        ->type_name("K/N")
+        ->default_str("1/1");
     AddNumberOption(simulate, "--run-time-limit", options.runTimeLimit, kRunTimeLimit,
                     "wall seconds a run may take before it is stopped as hung; 0: 30 plus 10 per level");
     simulate.add_flag("--quiet", options.quiet, "no table on stdout");
