@@ -108,7 +108,7 @@ StudySettings SettingsFromJson(const nlohmann::json& json) {
     const std::string shard = json.at("shard").get<std::string>();
     if (std::sscanf(shard.c_str(), "%d/%d", &settings.shard.index, &settings.shard.count) != 2 ||
         settings.shard.count < 1 || settings.shard.index < 1 || settings.shard.index > settings.shard.count)
-        throw std::invalid_argument("/settings/shard is not K/N: '" + shard + "'");
+        throw std::invalid_argument("shard is not K/N: '" + shard + "'");
     return settings;
 }
 
@@ -192,13 +192,20 @@ bool ReadStudy(const std::string& folder, StudyResults& study, std::string& erro
     }
     std::stringstream text;
     text << file.rdbuf();
+    std::string where;  // the JSON pointer of the part being read, for the message
     try {
         const nlohmann::json json = nlohmann::json::parse(text.str());
+        where = "/settings";
         study.settings = SettingsFromJson(json.at("settings"));
         study.runs.clear();
-        for (const nlohmann::json& run : json.at("runs")) study.runs.push_back(RunFromJson(run));
+        where = "/runs";
+        const nlohmann::json& runs = json.at("runs");
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            where = fmt::format("/runs/{}", i);
+            study.runs.push_back(RunFromJson(runs[i]));
+        }
     } catch (const std::exception& problem) {
-        error = fmt::format("{}: {}", path.string(), problem.what());
+        error = fmt::format("{}: {}{}", path.string(), where.empty() ? "" : where + ": ", problem.what());
         return false;
     }
     return true;

@@ -215,8 +215,15 @@ struct SimulateMerge : Simulate {
     }
 };
 
-TEST_F(SimulateMerge, RefusesMissingDoubledAndForeignShards) {
+TEST_F(SimulateMerge, RefusesMissingDoubledForeignAndDamagedShards) {
     const std::string first = Shard("a", 1, 2), second = Shard("b", 2, 2), otherSeed = Shard("c", 2, 2, 8);
+    const std::string damaged = Shard("d", 2, 2);
+    {
+        const fs::path file = fs::path(damaged) / app::kStudyFile;
+        nlohmann::json study = nlohmann::json::parse(ReadText(file));
+        study["runs"][1].erase("seed");
+        std::ofstream(file) << study.dump();
+    }
     struct MergeCase {
         std::vector<std::string> folders;
         int exitCode;
@@ -227,6 +234,7 @@ TEST_F(SimulateMerge, RefusesMissingDoubledAndForeignShards) {
           {{first}, app::kExitBadInput, "shard 2/2 is missing"},
           {{first, first}, app::kExitBadInput, "shard 1/2 is given twice"},
           {{first, otherSeed}, app::kExitBadInput, "--seed differs"},
+          {{first, damaged}, app::kExitBadInput, "simulation.json: /runs/1: "},
           {{first, folder.Path("nowhere")}, app::kExitBadInput, "cannot be read"}}) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(app::RunSimulateMerge(folders, folder.Path("merged"), true), exitCode) << says;
