@@ -46,15 +46,17 @@ void Study(benchmark::State& state) {
     app::RunListener quiet;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        const std::vector<app::RunRecord> records =
-            app::PlayInWorkers(plans, workers, [&run](const app::RunPlan& plan) { return app::PlayRun(plan, run); }, quiet);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const std::vector<app::RunRecord> records = app::PlayInWorkers(
+            plans, workers, [&run](const app::RunPlan& plan) { return app::PlayRun(plan, run); }, quiet);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         state.SetIterationTime(seconds);
         StudySeconds()[jobs].push_back(seconds);
         for (const app::RunRecord& record : records)
             if (record.status != app::RunStatus::Played) state.SkipWithError("a run crashed or hung");
     }
-    state.counters["runs_per_s"] = benchmark::Counter(double(kRuns) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["runs_per_s"] =
+        benchmark::Counter(double(kRuns) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 double MedianSeconds(int jobs) {
@@ -73,8 +75,9 @@ int main(int argc, char** argv) {
     const int jobs = ParallelJobs();
     const double one = MedianSeconds(1), parallel = MedianSeconds(jobs);
     if (one <= 0 || parallel <= 0) return 1;
-    fmt::print("runs per second: {:.1f} with 1 job, {:.1f} with {} jobs ({} runs of {} levels)\n", kRuns / one,
-               kRuns / parallel, jobs, kRuns, kLevels);
-    bench::PrintFigure(fmt::format("parallel_speedup_{}_jobs", jobs), one / parallel, bench::Goal::AtLeast, 0.8 * jobs);
+    fmt::print("runs per second: {:.1f} with 1 job, {:.1f} with {} jobs ({} runs of {} levels)\n",
+               kRuns / one, kRuns / parallel, jobs, kRuns, kLevels);
+    bench::PrintFigure(fmt::format("parallel_speedup_{}_jobs", jobs), one / parallel, bench::Goal::AtLeast,
+                       0.8 * jobs);
     return 0;
 }

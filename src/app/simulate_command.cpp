@@ -69,7 +69,8 @@ private:
 };
 
 void SortByRun(std::vector<RunRecord>& runs) {
-    std::sort(runs.begin(), runs.end(), [](const RunRecord& a, const RunRecord& b) { return a.plan.index < b.plan.index; });
+    std::sort(runs.begin(), runs.end(),
+              [](const RunRecord& a, const RunRecord& b) { return a.plan.index < b.plan.index; });
 }
 
 int Refuse(const std::string& message) {
@@ -84,8 +85,9 @@ int Write(const StudyResults& study, const std::string& out, bool quiet) {
     }
     if (!quiet) {
         PrintSummaryTable(study, stdout);
-        fmt::print("results in {}: summary.csv, balance.csv, levels.csv, runs.csv, {}, win_rate.svg, balance.svg\n",
-                   out, kStudyFile);
+        fmt::print(
+            "results in {}: summary.csv, balance.csv, levels.csv, runs.csv, {}, win_rate.svg, balance.svg\n",
+            out, kStudyFile);
     }
     return kExitFinished;
 }
@@ -100,12 +102,13 @@ void SayLoggedErrors(const std::vector<RunRecord>& runs) {
             ++count;
         }
     if (first)
-        fmt::print(stderr, "simulate: {} of {} runs logged errors (see runs.csv); run {} first: {}\n", count, runs.size(),
-                   first->plan.index, first->firstError);
+        fmt::print(stderr, "simulate: {} of {} runs logged errors (see runs.csv); run {} first: {}\n", count,
+                   runs.size(), first->plan.index, first->firstError);
 }
 
 bool AnyFailed(const std::vector<RunRecord>& runs) {
-    return std::any_of(runs.begin(), runs.end(), [](const RunRecord& run) { return run.status != RunStatus::Played; });
+    return std::any_of(runs.begin(), runs.end(),
+                       [](const RunRecord& run) { return run.status != RunStatus::Played; });
 }
 
 /// Empty when `other` is a shard of the same study as `first`, else what differs.
@@ -143,7 +146,8 @@ bool ParseShard(const std::string& text, Shard& shard) {
     if (slash == std::string::npos) return false;
     Shard read;
     if (!ReadWhole(std::string_view(text).substr(0, slash), read.index) ||
-        !ReadWhole(std::string_view(text).substr(slash + 1), read.count) || read.index < 1 || read.index > read.count)
+        !ReadWhole(std::string_view(text).substr(slash + 1), read.count) || read.index < 1 ||
+        read.index > read.count)
         return false;
     shard = read;
     return true;
@@ -173,11 +177,13 @@ int RunSimulate(const SimulateOptions& options) {
     workers.runTimeLimit = options.runTimeLimit > 0 ? options.runTimeLimit : 30.0 + 10.0 * settings.levels;
 
     const std::vector<RunPlan> plans = PlanShard(settings);
-    const std::string contentFlag = root == DefaultContentRoot() ? std::string() : fmt::format("--content {} ", root);
+    const std::string contentFlag =
+        root == DefaultContentRoot() ? std::string() : fmt::format("--content {} ", root);
     StudyProgress progress(int(plans.size()), settings, contentFlag, stderr);
     BothListeners listeners(progress, options.listener);
-    StudyResults study{settings, PlayInWorkers(plans, workers, [&run](const RunPlan& plan) { return PlayRun(plan, run); },
-                                               listeners)};
+    StudyResults study{
+        settings, PlayInWorkers(
+                      plans, workers, [&run](const RunPlan& plan) { return PlayRun(plan, run); }, listeners)};
     progress.Finish();
     SayLoggedErrors(study.runs);
     const int written = Write(study, options.out, options.quiet);
@@ -195,12 +201,12 @@ int RunSimulateMerge(const std::vector<std::string>& folders, const std::string&
         if (shards.empty()) {
             merged.settings = part.settings;
         } else if (const std::string differs = Difference(merged.settings, part.settings); !differs.empty()) {
-            return Refuse(fmt::format("{} is not a shard of the same study as {}: {} differs", folder, folders.front(),
-                                      differs));
+            return Refuse(fmt::format("{} is not a shard of the same study as {}: {} differs", folder,
+                                      folders.front(), differs));
         }
         if (auto [it, added] = shards.try_emplace(part.settings.shard.index, folder); !added)
-            return Refuse(fmt::format("shard {} is given twice: {} and {}", ShardName(part.settings.shard), it->second,
-                                      folder));
+            return Refuse(fmt::format("shard {} is given twice: {} and {}", ShardName(part.settings.shard),
+                                      it->second, folder));
         for (RunRecord& run : part.runs) {
             if (!InShard(part.settings.shard, run.plan.index) || run.plan.index >= part.settings.runs)
                 return Refuse(fmt::format("{}: run {} does not belong to shard {}", folder, run.plan.index,
@@ -210,12 +216,14 @@ int RunSimulateMerge(const std::vector<std::string>& folders, const std::string&
     }
     for (int index = 1; index <= merged.settings.shard.count; ++index)
         if (!shards.count(index))
-            return Refuse(fmt::format("shard {} is missing", ShardName({index, merged.settings.shard.count})));
+            return Refuse(
+                fmt::format("shard {} is missing", ShardName({index, merged.settings.shard.count})));
     SortByRun(merged.runs);
     for (int index = 0; index < merged.settings.runs; ++index)
         if (index >= int(merged.runs.size()) || merged.runs[std::size_t(index)].plan.index != index)
             return Refuse(fmt::format("run {} is in no shard (or in one twice)", index));
-    if (int(merged.runs.size()) != merged.settings.runs) return Refuse("the shards hold more runs than the study has");
+    if (int(merged.runs.size()) != merged.settings.runs)
+        return Refuse("the shards hold more runs than the study has");
     merged.settings.shard = Shard{};
     const int written = Write(merged, out, quiet);
     if (written != kExitFinished) return written;

@@ -15,12 +15,12 @@
 namespace app {
 
 struct SimulateOptions {
-    std::string content;          ///< content folder; empty: DefaultContentRoot()
-    StudySettings study;          ///< runs, levels, skills, bands, seed, shard, play settings
-    int jobs = 0;                 ///< runs at once; 0: one per processor core
-    std::string out = "simulation";  ///< output folder
-    double runTimeLimit = 0;      ///< wall s a run may take; 0: 30 s plus 10 s per level
-    bool quiet = false;           ///< no table on stdout (the files are written all the same)
+    std::string content;              ///< content folder; empty: DefaultContentRoot()
+    StudySettings study;              ///< runs, levels, skills, bands, seed, shard, play settings
+    int jobs = 0;                     ///< runs at once; 0: one per processor core
+    std::string out = "simulation";   ///< output folder
+    double runTimeLimit = 0;          ///< wall s a run may take; 0: 30 s plus 10 s per level
+    bool quiet = false;               ///< no table on stdout (the files are written all the same)
     RunListener* listener = nullptr;  ///< hears the runs besides the progress display (tools, tests)
 };
 

@@ -25,7 +25,9 @@ std::string Fixed(double value, int digits = 3) { return fmt::format("{:.{}f}", 
 std::string Seconds(double value) { return value < 0 ? std::string() : Fixed(value); }
 double Rounded(double value) { return std::round(value * 1e6) / 1e6; }
 /// Null for the -1 that stands for "no level was won".
-nlohmann::json OptionalSeconds(double value) { return value < 0 ? nlohmann::json() : nlohmann::json(Rounded(value)); }
+nlohmann::json OptionalSeconds(double value) {
+    return value < 0 ? nlohmann::json() : nlohmann::json(Rounded(value));
+}
 
 std::string BandOf(const StudySettings& settings, int band) {
     return BandName(settings.skill, BandCount(settings), band);
@@ -37,8 +39,8 @@ std::string SummaryCsv(const StudyResults& study) {
         "damage_per_play,coins_earned_per_play,revives_per_play,upgrades_at_start\n";
     for (const SceneBandRow& row : SummarizeScenes(study))
         csv += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", Csv(row.scene),
-                           BandOf(study.settings, row.band), row.runs, row.plays, row.won, row.lost, row.timeouts,
-                           Fixed(row.winRate), Fixed(row.lossRate), Seconds(row.medianSeconds),
+                           BandOf(study.settings, row.band), row.runs, row.plays, row.won, row.lost,
+                           row.timeouts, Fixed(row.winRate), Fixed(row.lossRate), Seconds(row.medianSeconds),
                            Seconds(row.p90Seconds), Fixed(row.damage), Fixed(row.earned), Fixed(row.revives),
                            Fixed(row.upgradesAtStart));
     return csv;
@@ -47,8 +49,8 @@ std::string SummaryCsv(const StudyResults& study) {
 std::string BalanceCsv(const StudyResults& study) {
     std::string csv = "level,runs,p10,median,p90\n";
     for (const BalancePoint& point : SummarizeBalance(study))
-        csv += fmt::format("{},{},{},{},{}\n", point.level, point.runs, Fixed(point.p10, 1), Fixed(point.median, 1),
-                           Fixed(point.p90, 1));
+        csv += fmt::format("{},{},{},{},{}\n", point.level, point.runs, Fixed(point.p10, 1),
+                           Fixed(point.median, 1), Fixed(point.p90, 1));
     return csv;
 }
 
@@ -59,20 +61,23 @@ std::string LevelsCsv(const StudyResults& study) {
     for (const RunRecord& run : study.runs)
         for (std::size_t i = 0; i < run.levels.size(); ++i) {
             const LevelRecord& level = run.levels[i];
-            csv += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", run.plan.index, run.plan.seed,
-                               Fixed(run.plan.skill), BandOf(study.settings, run.plan.band), i + 1, level.uiLevel,
-                               Csv(level.scene), level.outcome, Fixed(level.seconds), level.enemiesDefeated,
-                               level.damage, level.revives, level.upgradesAtStart, level.earned, level.balance);
+            csv += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", run.plan.index,
+                               run.plan.seed, Fixed(run.plan.skill), BandOf(study.settings, run.plan.band),
+                               i + 1, level.uiLevel, Csv(level.scene), level.outcome, Fixed(level.seconds),
+                               level.enemiesDefeated, level.damage, level.revives, level.upgradesAtStart,
+                               level.earned, level.balance);
         }
     return csv;
 }
 
 std::string RunsCsv(const StudyResults& study) {
-    std::string csv = "run,seed,skill,band,status,detail,levels_played,final_balance,log_errors,first_error,replay\n";
+    std::string csv =
+        "run,seed,skill,band,status,detail,levels_played,final_balance,log_errors,first_error,replay\n";
     for (const RunRecord& run : study.runs)
-        csv += fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", run.plan.index, run.plan.seed, Fixed(run.plan.skill),
-                           BandOf(study.settings, run.plan.band), RunStatusName(run.status), Csv(run.detail),
-                           run.levels.size(), run.levels.empty() ? 0 : run.levels.back().balance, run.logErrors,
+        csv += fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", run.plan.index, run.plan.seed,
+                           Fixed(run.plan.skill), BandOf(study.settings, run.plan.band),
+                           RunStatusName(run.status), Csv(run.detail), run.levels.size(),
+                           run.levels.empty() ? 0 : run.levels.back().balance, run.logErrors,
                            Csv(run.firstError), Csv(ReplayCommand(study.settings, run)));
     return csv;
 }
@@ -103,7 +108,8 @@ StudySettings SettingsFromJson(const nlohmann::json& json) {
     json.at("seed").get_to(settings.seed);
     json.at("levelTimeLimit").get_to(settings.levelTimeLimit);
     for (const nlohmann::json& play : json.at("playSettings"))
-        settings.playSettings.push_back({play.at("name").get<std::string>(), play.at("value").get<std::string>()});
+        settings.playSettings.push_back(
+            {play.at("name").get<std::string>(), play.at("value").get<std::string>()});
     json.at("content").get_to(settings.content);
     const std::string shard = json.at("shard").get<std::string>();
     if (std::sscanf(shard.c_str(), "%d/%d", &settings.shard.index, &settings.shard.count) != 2 ||
@@ -116,20 +122,20 @@ nlohmann::json StudyJson(const StudyResults& study) {
     nlohmann::json summary = nlohmann::json::array();
     for (const SceneBandRow& row : SummarizeScenes(study))
         summary.push_back(nlohmann::json{{"scene", row.scene},
-                           {"band", BandOf(study.settings, row.band)},
-                           {"runs", row.runs},
-                           {"plays", row.plays},
-                           {"won", row.won},
-                           {"lost", row.lost},
-                           {"timeouts", row.timeouts},
-                           {"winRate", Rounded(row.winRate)},
-                           {"lossRate", Rounded(row.lossRate)},
-                           {"medianSeconds", OptionalSeconds(row.medianSeconds)},
-                           {"p90Seconds", OptionalSeconds(row.p90Seconds)},
-                           {"damagePerPlay", Rounded(row.damage)},
-                           {"coinsEarnedPerPlay", Rounded(row.earned)},
-                           {"revivesPerPlay", Rounded(row.revives)},
-                           {"upgradesAtStart", Rounded(row.upgradesAtStart)}});
+                                         {"band", BandOf(study.settings, row.band)},
+                                         {"runs", row.runs},
+                                         {"plays", row.plays},
+                                         {"won", row.won},
+                                         {"lost", row.lost},
+                                         {"timeouts", row.timeouts},
+                                         {"winRate", Rounded(row.winRate)},
+                                         {"lossRate", Rounded(row.lossRate)},
+                                         {"medianSeconds", OptionalSeconds(row.medianSeconds)},
+                                         {"p90Seconds", OptionalSeconds(row.p90Seconds)},
+                                         {"damagePerPlay", Rounded(row.damage)},
+                                         {"coinsEarnedPerPlay", Rounded(row.earned)},
+                                         {"revivesPerPlay", Rounded(row.revives)},
+                                         {"upgradesAtStart", Rounded(row.upgradesAtStart)}});
     nlohmann::json balance = nlohmann::json::array();
     for (const BalancePoint& point : SummarizeBalance(study))
         balance.push_back({{"level", point.level},
@@ -159,8 +165,9 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text, std::
 std::string ShardName(const Shard& shard) { return fmt::format("{}/{}", shard.index, shard.count); }
 
 std::string ReplayCommand(const StudySettings& settings, const RunRecord& run) {
-    std::string command = fmt::format("bladeroute play --save \"$(mktemp -d)/save.db\" --seed {} --skill {} --levels {} --time-limit {}",
-                                      run.plan.seed, Fixed(run.plan.skill), settings.levels, settings.levelTimeLimit);
+    std::string command = fmt::format(
+        "bladeroute play --save \"$(mktemp -d)/save.db\" --seed {} --skill {} --levels {} --time-limit {}",
+        run.plan.seed, Fixed(run.plan.skill), settings.levels, settings.levelTimeLimit);
     for (const engine::ReplaySetting& setting : settings.playSettings)
         command += fmt::format(" --{} {}", setting.name, setting.value);
     return command;
@@ -187,7 +194,8 @@ bool ReadStudy(const std::string& folder, StudyResults& study, std::string& erro
     const std::filesystem::path path = std::filesystem::path(folder) / kStudyFile;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = fmt::format("{}: cannot be read (is {} the output of bladeroute simulate?)", path.string(), folder);
+        error = fmt::format("{}: cannot be read (is {} the output of bladeroute simulate?)", path.string(),
+                            folder);
         return false;
     }
     std::stringstream text;
@@ -212,13 +220,16 @@ bool ReadStudy(const std::string& folder, StudyResults& study, std::string& erro
 }
 
 void PrintSummaryTable(const StudyResults& study, std::FILE* out) {
-    fmt::print(out, "{:<12} {:<11} {:>5} {:>5} {:>6} {:>6} {:>4} {:>7} {:>7} {:>6} {:>7} {:>7} {:>8}\n", "scene",
-               "skill", "runs", "plays", "won", "lost", "t/o", "med s", "p90 s", "damage", "earned", "revives",
-               "upgrades");
+    fmt::print(out, "{:<12} {:<11} {:>5} {:>5} {:>6} {:>6} {:>4} {:>7} {:>7} {:>6} {:>7} {:>7} {:>8}\n",
+               "scene", "skill", "runs", "plays", "won", "lost", "t/o", "med s", "p90 s", "damage", "earned",
+               "revives", "upgrades");
     for (const SceneBandRow& row : SummarizeScenes(study))
-        fmt::print(out, "{:<12} {:<11} {:>5} {:>5} {:>5.1f}% {:>5.1f}% {:>4} {:>7} {:>7} {:>6.2f} {:>7.1f} {:>7.2f} {:>8.2f}\n",
+        fmt::print(out,
+                   "{:<12} {:<11} {:>5} {:>5} {:>5.1f}% {:>5.1f}% {:>4} {:>7} {:>7} {:>6.2f} {:>7.1f} "
+                   "{:>7.2f} {:>8.2f}\n",
                    row.scene, BandOf(study.settings, row.band), row.runs, row.plays, row.winRate * 100,
-                   row.lossRate * 100, row.timeouts, row.medianSeconds < 0 ? "-" : Fixed(row.medianSeconds, 1),
+                   row.lossRate * 100, row.timeouts,
+                   row.medianSeconds < 0 ? "-" : Fixed(row.medianSeconds, 1),
                    row.p90Seconds < 0 ? "-" : Fixed(row.p90Seconds, 1), row.damage, row.earned, row.revives,
                    row.upgradesAtStart);
     std::fflush(out);

@@ -10,8 +10,8 @@ namespace app {
 
 unsigned RunSeed(unsigned studySeed, int index) {
     // splitmix64 over (seed, index): a well-mixed 64-bit value whose low half is the seed.
-    std::uint64_t z = (std::uint64_t(studySeed) << 32) + std::uint64_t(std::uint32_t(index)) +
-                      0x9E3779B97F4A7C15ull;
+    std::uint64_t z =
+        (std::uint64_t(studySeed) << 32) + std::uint64_t(std::uint32_t(index)) + 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;

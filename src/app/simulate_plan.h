@@ -26,15 +26,15 @@ struct Shard {
 
 /// Everything that decides a study's results. Two outputs can be merged only when these agree.
 struct StudySettings {
-    int runs = 100;                ///< runs in the whole study (every shard together)
-    int levels = 5;                ///< levels each run plays from a fresh save
-    SkillRange skill;              ///< skills spread evenly over the runs
-    int bands = 4;                 ///< skill bands the results are grouped by
-    unsigned seed = 1;             ///< the seed every run's seed is drawn from
-    double levelTimeLimit = 120;   ///< game s after which a level is given up
+    int runs = 100;                                   ///< runs in the whole study (every shard together)
+    int levels = 5;                                   ///< levels each run plays from a fresh save
+    SkillRange skill;                                 ///< skills spread evenly over the runs
+    int bands = 4;                                    ///< skill bands the results are grouped by
+    unsigned seed = 1;                                ///< the seed every run's seed is drawn from
+    double levelTimeLimit = 120;                      ///< game s after which a level is given up
     std::vector<engine::ReplaySetting> playSettings;  ///< passed to the game as they stand (ads, shop)
-    std::string content;           ///< hash of the content files, so shards of other content do not mix
-    Shard shard;                   ///< the slice this output holds
+    std::string content;  ///< hash of the content files, so shards of other content do not mix
+    Shard shard;          ///< the slice this output holds
 };
 
 /// One run to play.

@@ -27,11 +27,16 @@ double NiceStep(double span) {
 std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
     }
     return out;
 }
@@ -43,19 +48,22 @@ public:
         : yMax_(yMax > 0 ? yMax : 1), xCount_(std::max(xCount, 1)) {
         svg_ = fmt::format(
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-            "font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
+            "font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"100%\" height=\"100%\" "
+            "fill=\"white\"/>\n"
             "<text x=\"{2}\" y=\"24\" font-size=\"16\">{3}</text>\n",
             kWidth, kHeight, kLeft, Escaped(title));
-        svg_ += fmt::format("<text transform=\"translate(18 {:.1f}) rotate(-90)\" text-anchor=\"middle\">{}</text>\n",
-                            kTop + PlotHeight() / 2, Escaped(yLabel));
+        svg_ += fmt::format(
+            "<text transform=\"translate(18 {:.1f}) rotate(-90)\" text-anchor=\"middle\">{}</text>\n",
+            kTop + PlotHeight() / 2, Escaped(yLabel));
         const double step = NiceStep(yMax_);
         for (double y = 0; y <= yMax_ + step * 1e-9; y += step)
             svg_ += fmt::format(
                 "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"#ddd\"/>"
                 "<text x=\"{3}\" y=\"{4:.1f}\" text-anchor=\"end\">{5}</text>\n",
                 kLeft, Y(y), kWidth - kRight, kLeft - 6, Y(y) + 4, fmt::format("{:g}", y));
-        svg_ += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#333\"/>\n", kLeft,
-                            kTop, PlotWidth(), PlotHeight());
+        svg_ += fmt::format(
+            "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#333\"/>\n", kLeft,
+            kTop, PlotWidth(), PlotHeight());
     }
 
     double X(double index) const {
@@ -68,24 +76,28 @@ public:
                             kHeight - kBottom + 18, Escaped(text));
     }
     void XTitle(const std::string& text) {
-        svg_ += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>\n", kLeft + PlotWidth() / 2,
-                            kHeight - 12, Escaped(text));
+        svg_ += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>\n",
+                            kLeft + PlotWidth() / 2, kHeight - 12, Escaped(text));
     }
     /// A line through `points` (x index, value) with a dot at each.
     void Line(const std::vector<std::pair<double, double>>& points, const char* colour) {
         std::string path;
         for (const auto& [x, y] : points) path += fmt::format("{:.1f},{:.1f} ", X(x), Y(y));
-        svg_ += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"2\"/>\n", path, colour);
+        svg_ += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"2\"/>\n",
+                            path, colour);
         for (const auto& [x, y] : points)
-            svg_ += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\" fill=\"{}\"/>\n", X(x), Y(y), colour);
+            svg_ += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\" fill=\"{}\"/>\n", X(x), Y(y),
+                                colour);
     }
     /// The area between `lower` and `upper`, which share their x indices.
-    void Band(const std::vector<std::pair<double, double>>& lower, const std::vector<std::pair<double, double>>& upper,
-              const char* colour) {
+    void Band(const std::vector<std::pair<double, double>>& lower,
+              const std::vector<std::pair<double, double>>& upper, const char* colour) {
         std::string path;
         for (const auto& [x, y] : upper) path += fmt::format("{:.1f},{:.1f} ", X(x), Y(y));
-        for (auto it = lower.rbegin(); it != lower.rend(); ++it) path += fmt::format("{:.1f},{:.1f} ", X(it->first), Y(it->second));
-        svg_ += fmt::format("<polygon points=\"{}\" fill=\"{}\" fill-opacity=\"0.25\" stroke=\"none\"/>\n", path, colour);
+        for (auto it = lower.rbegin(); it != lower.rend(); ++it)
+            path += fmt::format("{:.1f},{:.1f} ", X(it->first), Y(it->second));
+        svg_ += fmt::format("<polygon points=\"{}\" fill=\"{}\" fill-opacity=\"0.25\" stroke=\"none\"/>\n",
+                            path, colour);
     }
     void Legend(int row, const std::string& text, const char* colour) {
         const double y = kTop + 10 + 20 * row;
@@ -118,7 +130,8 @@ std::string WinRatePlot(const StudyResults& study) {
         std::vector<std::pair<double, double>> points;
         for (std::size_t i = 0; i < scenes.size(); ++i)
             for (const SceneBandRow& row : rows)
-                if (row.scene == scenes[i] && row.band == band) points.push_back({double(i), row.winRate * 100});
+                if (row.scene == scenes[i] && row.band == band)
+                    points.push_back({double(i), row.winRate * 100});
         const char* colour = kBandColours[band % std::size(kBandColours)];
         chart.Line(points, colour);
         chart.Legend(band, "skill " + BandName(study.settings.skill, bands, band), colour);

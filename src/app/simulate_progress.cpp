@@ -7,7 +7,8 @@
 
 namespace app {
 
-StudyProgress::StudyProgress(int total, const StudySettings& settings, std::string contentFlag, std::FILE* out)
+StudyProgress::StudyProgress(int total, const StudySettings& settings, std::string contentFlag,
+                             std::FILE* out)
     : total_(total),
       settings_(settings),
       contentFlag_(std::move(contentFlag)),
@@ -26,8 +27,8 @@ void StudyProgress::RunEnded(const RunRecord& run) {
         if (terminal_) fmt::print(out_, "\r\033[K");
         std::string replay = ReplayCommand(settings_, run);
         if (!contentFlag_.empty()) replay.insert(std::string_view("bladeroute ").size(), contentFlag_);
-        fmt::print(out_, "simulate: run {} (seed {}, skill {:.3f}) {}: {}\n  replay: {}\n", run.plan.index, run.plan.seed,
-                   run.plan.skill, RunStatusName(run.status), run.detail, replay);
+        fmt::print(out_, "simulate: run {} (seed {}, skill {:.3f}) {}: {}\n  replay: {}\n", run.plan.index,
+                   run.plan.seed, run.plan.skill, RunStatusName(run.status), run.detail, replay);
     }
     Show(false);
 }

@@ -58,10 +58,14 @@ LevelRecord LevelFromJson(const nlohmann::json& json) {
 nlohmann::json ToJson(const RunRecord& run) {
     nlohmann::json levels = nlohmann::json::array();
     for (const LevelRecord& level : run.levels) levels.push_back(ToJson(level));
-    return {{"run", run.plan.index},         {"seed", run.plan.seed},
-            {"skill", std::round(double(run.plan.skill) * 1000) / 1000},       {"band", run.plan.band},
-            {"status", RunStatusName(run.status)}, {"detail", run.detail},
-            {"logErrors", run.logErrors},    {"firstError", run.firstError},
+    return {{"run", run.plan.index},
+            {"seed", run.plan.seed},
+            {"skill", std::round(double(run.plan.skill) * 1000) / 1000},
+            {"band", run.plan.band},
+            {"status", RunStatusName(run.status)},
+            {"detail", run.detail},
+            {"logErrors", run.logErrors},
+            {"firstError", run.firstError},
             {"levels", std::move(levels)}};
 }
 

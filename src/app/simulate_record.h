@@ -38,9 +38,9 @@ const char* RunStatusName(RunStatus status);
 struct RunRecord {
     RunPlan plan;
     RunStatus status = RunStatus::Played;
-    std::string detail;     ///< what went wrong ("killed by signal 9"); empty when played
-    int logErrors = 0;      ///< error lines the game logged during the run
-    std::string firstError; ///< the first of them
+    std::string detail;      ///< what went wrong ("killed by signal 9"); empty when played
+    int logErrors = 0;       ///< error lines the game logged during the run
+    std::string firstError;  ///< the first of them
     std::vector<LevelRecord> levels;
 };
 

@@ -26,8 +26,9 @@ std::vector<std::string> ScenesInPlayOrder(const std::vector<RunRecord>& runs) {
         }
     std::vector<std::string> scenes;
     for (const auto& entry : firstLevel) scenes.push_back(entry.first);
-    std::stable_sort(scenes.begin(), scenes.end(),
-                     [&](const std::string& a, const std::string& b) { return firstLevel[a] < firstLevel[b]; });
+    std::stable_sort(scenes.begin(), scenes.end(), [&](const std::string& a, const std::string& b) {
+        return firstLevel[a] < firstLevel[b];
+    });
     return scenes;
 }
 
@@ -86,11 +87,13 @@ struct Gathered {
 std::vector<SceneBandRow> SummarizeScenes(const StudyResults& study) {
     std::map<std::pair<std::string, int>, Gathered> gathered;
     for (const RunRecord& run : study.runs)
-        for (const LevelRecord& level : run.levels) gathered[{level.scene, run.plan.band}].Add(run.plan.index, level);
+        for (const LevelRecord& level : run.levels)
+            gathered[{level.scene, run.plan.band}].Add(run.plan.index, level);
     std::vector<SceneBandRow> rows;
     for (const std::string& scene : ScenesInPlayOrder(study.runs))
         for (int band = 0; band < BandCount(study.settings); ++band)
-            if (auto it = gathered.find({scene, band}); it != gathered.end()) rows.push_back(it->second.Row(scene, band));
+            if (auto it = gathered.find({scene, band}); it != gathered.end())
+                rows.push_back(it->second.Row(scene, band));
     return rows;
 }
 
@@ -99,7 +102,8 @@ std::vector<BalancePoint> SummarizeBalance(const StudyResults& study) {
     for (int level = 1;; ++level) {
         std::vector<double> balances;
         for (const RunRecord& run : study.runs)
-            if (int(run.levels.size()) >= level) balances.push_back(run.levels[std::size_t(level - 1)].balance);
+            if (int(run.levels.size()) >= level)
+                balances.push_back(run.levels[std::size_t(level - 1)].balance);
         if (balances.empty()) return points;
         BalancePoint point;
         point.level = level;

@@ -22,16 +22,16 @@ struct StudyResults {
 struct SceneBandRow {
     std::string scene;
     int band = 0;
-    int runs = 0;      ///< runs that played the scene at least once
-    int plays = 0;     ///< times it was played (a lost level played again counts again)
+    int runs = 0;   ///< runs that played the scene at least once
+    int plays = 0;  ///< times it was played (a lost level played again counts again)
     int won = 0, lost = 0, timeouts = 0;
     double winRate = 0, lossRate = 0;  ///< shares of `plays`
-    double medianSeconds = -1;  ///< game s of the won plays; -1 when none was won
-    double p90Seconds = -1;     ///< 90th percentile of the same; -1 when none was won
-    double damage = 0;           ///< hit points lost per play
-    double earned = 0;           ///< coins earned per play
-    double revives = 0;          ///< second lives per play
-    double upgradesAtStart = 0;  ///< upgrade levels owned at the start, per play
+    double medianSeconds = -1;         ///< game s of the won plays; -1 when none was won
+    double p90Seconds = -1;            ///< 90th percentile of the same; -1 when none was won
+    double damage = 0;                 ///< hit points lost per play
+    double earned = 0;                 ///< coins earned per play
+    double revives = 0;                ///< second lives per play
+    double upgradesAtStart = 0;        ///< upgrade levels owned at the start, per play
 };
 
 /// The coin balance after the n-th level of the runs that got that far.

@@ -64,7 +64,8 @@ std::string DeathOf(int status) {
         const int signal = WTERMSIG(status);
         return fmt::format("killed by signal {} ({})", signal, strsignal(signal));
     }
-    if (WIFEXITED(status)) return fmt::format("its worker exited with code {} without a result", WEXITSTATUS(status));
+    if (WIFEXITED(status))
+        return fmt::format("its worker exited with code {} without a result", WEXITSTATUS(status));
     return "its worker ended without a result";
 }
 
@@ -93,7 +94,8 @@ public:
 
     std::vector<RunRecord> Play() {
         while (done_ < plans_.size()) {
-            while (int(running_.size()) < std::max(settings_.jobs, 1) && next_ < order_.size()) Start(order_[next_++]);
+            while (int(running_.size()) < std::max(settings_.jobs, 1) && next_ < order_.size())
+                Start(order_[next_++]);
             Wait();
             StopOverdue();
             listener_.Tick();
@@ -105,7 +107,8 @@ private:
     void Start(std::size_t slot) {
         const RunPlan& plan = plans_[slot];
         int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) return End(slot, Failed(plan, RunStatus::Crashed, "no pipe for a worker"));
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            return End(slot, Failed(plan, RunStatus::Crashed, "no pipe for a worker"));
         const pid_t pid = fork();
         if (pid < 0) {
             close(ends[0]);
@@ -139,7 +142,8 @@ private:
         double wait = 0.2;
         const Clock::time_point now = Clock::now();
         for (const Worker& worker : running_)
-            wait = std::min(wait, settings_.runTimeLimit - std::chrono::duration<double>(now - worker.started).count());
+            wait = std::min(
+                wait, settings_.runTimeLimit - std::chrono::duration<double>(now - worker.started).count());
         return std::max(1, int(wait * 1000));
     }
 
@@ -168,7 +172,8 @@ private:
             run.plan = plan;  // the plan is the coordinator's; the worker only plays it
             End(worker.slot, std::move(run));
         } catch (const std::exception& error) {
-            End(worker.slot, Failed(plan, RunStatus::Crashed, fmt::format("its result was unreadable: {}", error.what())));
+            End(worker.slot,
+                Failed(plan, RunStatus::Crashed, fmt::format("its result was unreadable: {}", error.what())));
         }
     }
 
@@ -176,15 +181,17 @@ private:
         const Clock::time_point now = Clock::now();
         for (std::size_t i = running_.size(); i-- > 0;) {
             Worker& worker = running_[i];
-            if (std::chrono::duration<double>(now - worker.started).count() < settings_.runTimeLimit) continue;
+            if (std::chrono::duration<double>(now - worker.started).count() < settings_.runTimeLimit)
+                continue;
             kill(worker.pid, SIGKILL);
             while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
             }
             close(worker.fd);
             const std::size_t slot = worker.slot;
             running_.erase(running_.begin() + std::ptrdiff_t(i));
-            End(slot, Failed(plans_[slot], RunStatus::Hung,
-                             fmt::format("stopped after the run time limit of {} s", settings_.runTimeLimit)));
+            End(slot,
+                Failed(plans_[slot], RunStatus::Hung,
+                       fmt::format("stopped after the run time limit of {} s", settings_.runTimeLimit)));
         }
     }
 

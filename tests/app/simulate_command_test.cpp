@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kOutputFiles[] = {"simulation.json", "summary.csv", "balance.csv", "levels.csv",
+const char* const kOutputFiles[] = {"simulation.json", "summary.csv",  "balance.csv", "levels.csv",
                                     "runs.csv",        "win_rate.svg", "balance.svg"};
 
 std::string ReadText(const fs::path& path) {
@@ -79,7 +79,8 @@ TEST_F(Simulate, SameSeedSameFilesWithOneJobFourJobsAndThreeMergedShards) {
         const std::string expected = ReadText(fs::path(one.out) / file);
         EXPECT_FALSE(expected.empty()) << file;
         EXPECT_EQ(ReadText(fs::path(four.out) / file), expected) << file << " with 4 jobs";
-        EXPECT_EQ(ReadText(fs::path(folder.Path("merged")) / file), expected) << file << " merged from shards";
+        EXPECT_EQ(ReadText(fs::path(folder.Path("merged")) / file), expected)
+            << file << " merged from shards";
     }
     // Something was really played: levels with scenes, and some level won.
     const app::StudyResults study = Read("one");
@@ -106,8 +107,8 @@ std::string ContentWithFasterEnemies(const engine::test::ScratchFolder& folder) 
         if (!waypoint.contains("children")) continue;
         for (nlohmann::json& enemy : waypoint["children"])
             if (enemy["template"] == "enemies/MeleeEnemy") {
-                enemy["components"] = nlohmann::json::array(
-                    {nlohmann::json{{"type", "StrikingEnemy"}, {"movementSpeed", 9}, {"attackPeriod", 0.33}}});
+                enemy["components"] = nlohmann::json::array({nlohmann::json{
+                    {"type", "StrikingEnemy"}, {"movementSpeed", 9}, {"attackPeriod", 0.33}}});
                 ++changed;
             }
     }
@@ -184,7 +185,8 @@ TEST_F(Simulate, AWorkerKilledFromOutsideOrStuckIsReportedAndTheRestIsPlayed) {
                 EXPECT_NE(run.detail.find(detail), std::string::npos) << run.detail;
                 EXPECT_TRUE(run.levels.empty());
             } else {
-                EXPECT_EQ(run.status, app::RunStatus::Played) << "run " << run.plan.index << ": " << run.detail;
+                EXPECT_EQ(run.status, app::RunStatus::Played)
+                    << "run " << run.plan.index << ": " << run.detail;
                 EXPECT_EQ(run.levels.size(), 1u);
             }
         }
@@ -250,12 +252,11 @@ TEST(SimulateCommandLine, RefusesBadRangesAndSettingsTheGameDoesNotHave) {
         std::vector<const char*> arguments;
         const char* says;
     };
-    for (const auto& [arguments, says] :
-         {ArgumentCase{{"--skill", "0.6..0.2"}, "--skill must be A..B"},
-          {{"--skill", "nan"}, "--skill must be A..B"},
-          {{"--shard", "4/3"}, "--shard must be K/N"},
-          {{"--runs", "0"}, "--runs must be between 1 and"},
-          {{"--jobs", "-1"}, "--jobs must be between 0 and"}}) {
+    for (const auto& [arguments, says] : {ArgumentCase{{"--skill", "0.6..0.2"}, "--skill must be A..B"},
+                                          {{"--skill", "nan"}, "--skill must be A..B"},
+                                          {{"--shard", "4/3"}, "--shard must be K/N"},
+                                          {{"--runs", "0"}, "--runs must be between 1 and"},
+                                          {{"--jobs", "-1"}, "--jobs must be between 0 and"}}) {
         std::vector<const char*> argv = {"bladeroute", "simulate", "--content", BR_CONTENT_DIR};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::ostringstream out, err;

@@ -37,8 +37,9 @@ TEST(SimulateSummary, RatesArePerPlayAndSecondsCountOnlyWins) {
     // "Zeta" comes first in play (level 1) though it sorts last by name; run 1 loses
     // level 2 once and plays it again.
     study.runs = {RunOf(0, 0, {Level(1, "Zeta", "won", 10, 30, 1), Level(2, "Alpha", "timeout", 99, 30, 3)}),
-                  RunOf(1, 0, {Level(1, "Zeta", "won", 20, 30), Level(2, "Alpha", "lost", 50, 30, 3),
-                             Level(2, "Alpha", "won", 30, 60, 2)}),
+                  RunOf(1, 0,
+                        {Level(1, "Zeta", "won", 20, 30), Level(2, "Alpha", "lost", 50, 30, 3),
+                         Level(2, "Alpha", "won", 30, 60, 2)}),
                   RunOf(2, 1, {Level(1, "Zeta", "won", 12, 30)})};
     const std::vector<app::SceneBandRow> rows = app::SummarizeScenes(study);
     ASSERT_EQ(rows.size(), 3u);
@@ -79,8 +80,10 @@ TEST(SimulateSummary, QuantilesInterpolateBetweenNeighbours) {
         std::vector<double> values;
         double share, expected;
     };
-    for (auto [values, share, expected] : {QuantileCase{{5}, 0.9, 5}, {{40, 10, 30, 20}, 0.5, 25},
-                                           {{0, 100}, 0.1, 10}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0.9, 10}}) {
+    for (auto [values, share, expected] : {QuantileCase{{5}, 0.9, 5},
+                                           {{40, 10, 30, 20}, 0.5, 25},
+                                           {{0, 100}, 0.1, 10},
+                                           {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0.9, 10}}) {
         EXPECT_DOUBLE_EQ(app::Quantile(values, share), expected) << "share " << share;
     }
 }
@@ -116,7 +119,8 @@ TEST(SimulatePlan, ShardsTakeEveryRunExactlyOnceAndSeedsDoNotRepeat) {
             for (const app::RunPlan& plan : app::PlanShard(settings)) taken.insert(plan.index);
         }
         EXPECT_EQ(taken.size(), 10u) << count << " shards";
-        for (int run = 0; run < 10; ++run) EXPECT_EQ(taken.count(run), 1u) << "run " << run << ", " << count << " shards";
+        for (int run = 0; run < 10; ++run)
+            EXPECT_EQ(taken.count(run), 1u) << "run " << run << ", " << count << " shards";
     }
     std::set<unsigned> seeds;
     for (unsigned study : {1u, 2u})
