@@ -166,53 +166,65 @@ void RemoteLogger::AppendParam(int index, std::string_view line) {
     AppendUrlEncoded(url_, line);
 }
 
-std::size_t RemoteLogger::BuildBatchUrl() {
+void RemoteLogger::BuildBatchUrl() {
     auto* services = world().GetSystem<engine::Services>();
     url_.assign(googleScriptUrl);
     url_.append(deviceId);
     if (services) url_.append(services->device().UniqueIdentifier());
     int index = 0;
+    batchReportsLost_ = dropped_;
     if (dropped_ > 0) {  // the notice takes one of the ten places, ahead of the lines that survived
         scratch_.clear();
-        fmt::format_to(std::back_inserter(scratch_), "{}Remote Logger - {} lines dropped", warning, dropped_);
+        fmt::format_to(std::back_inserter(scratch_), "{}Remote Logger - lost lines: {}", warning, dropped_);
         AppendParam(index++, scratch_);
-        dropped_ = 0;
     }
-    const std::size_t lines = std::min<std::size_t>(logs.size(), std::size_t(maxParams - index));
-    for (std::size_t i = 0; i < lines; ++i) AppendParam(index++, logs.Pop());
-    return lines;
+    batchLines_ = std::min<std::size_t>(logs.size(), std::size_t(maxParams - index));
+    for (std::size_t i = 0; i < batchLines_; ++i) AppendParam(index++, logs.Pop());
 }
 
 engine::Routine RemoteLogger::SendLogs() {
     for (;;) {
         engine::HttpClient* http = Http();
-        if (!http || (logs.empty() && dropped_ == 0)) {
+        if (!http || logs.empty()) {  // a lost-lines notice rides on the next batch of lines
             co_await engine::NextFrame();
             continue;
         }
-        const std::size_t lines = BuildBatchUrl();
+        BuildBatchUrl();
         request_ = http->Get(url_, requestTimeout);
         co_await engine::WaitForRequest(request_);
-        NoteOutcome(*request_, lines);
+        NoteOutcome(*request_);
         ReleaseRequest();
         co_await engine::NextFrame();
     }
 }
 
-void RemoteLogger::NoteOutcome(const engine::HttpRequest& request, std::size_t lines) {
-    // A dead endpoint fails every batch: the first failure of a run of them is worth a line, the rest not.
+void RemoteLogger::NoteOutcome(const engine::HttpRequest& request) {
     const bool failed = !request.Succeeded();
+    if (failed) {
+        LostBatch();
+    } else {
+        dropped_ -= batchReportsLost_;  // the endpoint has heard of those; lines lost since stay counted
+        batchReportsLost_ = batchLines_ = 0;
+    }
+    // A dead endpoint fails every batch: the first failure of a run of them is worth a line, the rest not.
     if (failed && !failing_)
         LogOwn(engine::LogType::Warning,
-               fmt::format("Remote Logger - a batch of {} lines was not delivered ({}{}{}); later failures "
-                           "are not logged until one is delivered",
-                           lines, engine::HttpErrorName(request.error), request.message.empty() ? "" : ": ",
+               fmt::format("Remote Logger - a batch was not delivered ({}{}{}); later failures are not "
+                           "logged until one is delivered",
+                           engine::HttpErrorName(request.error), request.message.empty() ? "" : ": ",
                            request.message));
     failing_ = failed;
 }
 
+void RemoteLogger::LostBatch() {
+    // Not sent again: its lines join the count the next batch reports.
+    dropped_ += batchLines_;
+    batchReportsLost_ = batchLines_ = 0;
+}
+
 void RemoteLogger::ReleaseRequest() {
     if (!request_) return;
+    if (!request_->Done()) LostBatch();  // given up under way, as on disabling
     if (engine::HttpClient* http = Http()) http->Release(request_);
     request_.reset();
 }

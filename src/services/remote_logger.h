@@ -13,7 +13,7 @@
 //
 // A player never pays for a slow or dead endpoint: the queue holds at most
 // `maxQueuedLines` lines (the oldest go first, and the next batch says how
-// many went), a request that does not answer is given up after its timeout,
+// many were lost), a request that does not answer is given up after its timeout,
 // and what the logger logs about its own failures never enters the queue.
 
 #include <cstddef>
@@ -73,8 +73,9 @@ public:
     /// `UrlEncode(text)` appended to `out`.
     static void AppendUrlEncoded(std::string& out, std::string_view text);
 
-    /// Lines dropped at the bound since the last batch went out.
-    std::size_t droppedLines() const { return dropped_; }
+    /// Lines lost (dropped at the bound, or in batches that were not delivered) that no delivered
+    /// batch has reported yet; the next batch's first line gives the count.
+    std::size_t lostLines() const { return dropped_; }
     /// The URL of the batch in flight or last sent (empty before the first).
     const std::string& lastUrl() const { return url_; }
 
@@ -88,10 +89,11 @@ private:
     engine::HttpClient* Http() const;
     void TakeSettings();
     void Queue(std::string line);
-    /// Writes the next batch's URL into `url_`; returns the queued lines it took.
-    std::size_t BuildBatchUrl();
+    /// Writes the next batch's URL into `url_`, taking its lines from the queue.
+    void BuildBatchUrl();
     void AppendParam(int index, std::string_view line);
-    void NoteOutcome(const engine::HttpRequest& request, std::size_t lines);
+    void NoteOutcome(const engine::HttpRequest& request);
+    void LostBatch();
     void ReleaseRequest();
     void ReportEmptyUrl();
     /// Logs `text` without it coming back into the queue.
@@ -101,7 +103,9 @@ private:
     std::shared_ptr<const engine::HttpRequest> request_;
     std::string url_;      // kept across batches, so building one does not allocate once warm
     std::string scratch_;  // the drop notice
-    std::size_t dropped_ = 0;
+    std::size_t dropped_ = 0;           // lines lost: dropped at the bound or in batches not delivered
+    std::size_t batchLines_ = 0;        // queued lines the batch in flight carries
+    std::size_t batchReportsLost_ = 0;  // the lost count its notice gives
     bool reportingOwn_ = false;
     bool failing_ = false;  // the last batch failed; its failure was logged once
     std::thread::id mainThread_;
