@@ -62,7 +62,7 @@ struct Logger : ::testing::Test {
 
     /// The world with the logger in it, pointed at `endpoint`.
     void Start(const std::string& endpoint) {
-        settings.remoteLog.endpoint = endpoint;
+        settings.ApplyOption("remoteLog.endpoint=" + endpoint, "test");
         world = std::make_unique<engine::World>();
         services = &world->AddSystem<engine::Services>(settings, world->time(), *save);
         logger = &world->CreateObject("RemoteLogger").AddComponent<RemoteLogger>();
@@ -185,7 +185,7 @@ TEST_F(Logger, NothingIsCapturedOrSentWhileDisabledAndTheQueueGoesOutAfterTheNex
 
 TEST_F(Logger, AHungEndpointNeitherStopsTheGameNorHoldsTheQueueItsRequestIsGivenUp) {
     RecordingHttpServer server(RecordingHttpServer::Mode::Silent);
-    settings.remoteLog.timeoutSeconds = 0.3;
+    settings.ApplyOption("remoteLog.timeoutSeconds=0.3", "test");
     save->SetInt(GameConstants::PrefsRemoteLogger, 1);
     Start(server.Url("/log"));
     engine::Log::Info("first");
