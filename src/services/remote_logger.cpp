@@ -19,7 +19,8 @@ namespace {
 constexpr std::string_view kEnabled = "Remote Logger - Enabled";
 constexpr std::string_view kDisabled = "Remote Logger - Disabled";
 constexpr std::string_view kEmptyUrl = "Remote Logger - Error: Google Script Url is empty";
-constexpr std::size_t kUrlReserve = 4096;  // a batch of ten ordinary lines fits without growing
+constexpr std::size_t kUrlReserve = 4096;     // a batch of ten ordinary lines fits without growing
+constexpr std::size_t kReservedLines = 1024;  // queue room made at once; a larger bound grows as it fills
 
 constexpr char32_t kReplacement = 0xFFFD;  // what a decoder makes of bytes that are not UTF-8
 
@@ -79,7 +80,9 @@ void AppendCodeUnit(std::string& out, char32_t unit) {
 
 // ---- the switch ----
 
-bool RemoteLogger::IsLoggerEnabled() { return Prefs::Store().GetInt(GameConstants::PrefsRemoteLogger, 0) == 1; }
+bool RemoteLogger::IsLoggerEnabled() {
+    return Prefs::Store().GetInt(GameConstants::PrefsRemoteLogger, 0) == 1;
+}
 
 void RemoteLogger::EnableLogger() {
     Prefs::Store().SetInt(GameConstants::PrefsRemoteLogger, 1);
@@ -99,10 +102,9 @@ void RemoteLogger::DisableLogger() {
 
 void RemoteLogger::StartSendLogs() {
     if (sendLogs) return;
-    onLogMessage_ = engine::Log::OnMessage().Add(
-        [this](std::string_view text, std::string_view stackTrace, engine::LogType type) {
-            HandleLog(text, stackTrace, type);
-        });
+    onLogMessage_ =
+        engine::Log::OnMessage().Add([this](std::string_view text, std::string_view stackTrace,
+                                            engine::LogType type) { HandleLog(text, stackTrace, type); });
     sendLogs = StartRoutine(SendLogs());
 }
 
@@ -133,7 +135,7 @@ void RemoteLogger::Queue(std::string line) {
     const std::size_t bound = std::max<std::size_t>(1, maxQueuedLines);
     while (logs.size() >= bound) {
         logs.Pop();
-        ++dropped_;
+        ++lost_;
     }
     logs.Push(std::move(line));
 }
@@ -172,10 +174,10 @@ void RemoteLogger::BuildBatchUrl() {
     url_.append(deviceId);
     if (services) url_.append(services->device().UniqueIdentifier());
     int index = 0;
-    batchReportsLost_ = dropped_;
-    if (dropped_ > 0) {  // the notice takes one of the ten places, ahead of the lines that survived
+    batchReportsLost_ = lost_;
+    if (lost_ > 0) {  // the notice takes one of the ten places, ahead of the lines that survived
         scratch_.clear();
-        fmt::format_to(std::back_inserter(scratch_), "{}Remote Logger - lost lines: {}", warning, dropped_);
+        fmt::format_to(std::back_inserter(scratch_), "{}Remote Logger - lost lines: {}", warning, lost_);
         AppendParam(index++, scratch_);
     }
     batchLines_ = std::min<std::size_t>(logs.size(), std::size_t(maxParams - index));
@@ -203,7 +205,7 @@ void RemoteLogger::NoteOutcome(const engine::HttpRequest& request) {
     if (failed) {
         LostBatch();
     } else {
-        dropped_ -= batchReportsLost_;  // the endpoint has heard of those; lines lost since stay counted
+        lost_ -= batchReportsLost_;  // the endpoint has heard of those; lines lost since stay counted
         batchReportsLost_ = batchLines_ = 0;
     }
     // A dead endpoint fails every batch: the first failure of a run of them is worth a line, the rest not.
@@ -218,7 +220,7 @@ void RemoteLogger::NoteOutcome(const engine::HttpRequest& request) {
 
 void RemoteLogger::LostBatch() {
     // Not sent again: its lines join the count the next batch reports.
-    dropped_ += batchLines_;
+    lost_ += batchLines_;
     batchReportsLost_ = batchLines_ = 0;
 }
 
@@ -248,7 +250,7 @@ void RemoteLogger::TakeSettings() {
 void RemoteLogger::Awake() {
     mainThread_ = std::this_thread::get_id();
     TakeSettings();
-    logs.Reserve(std::max<std::size_t>(1, maxQueuedLines));
+    logs.Reserve(std::clamp<std::size_t>(maxQueuedLines, 1, kReservedLines));
     url_.reserve(kUrlReserve);
     world().DontDestroyOnLoad(gameObject());
     if (!IsLoggerEnabled()) return;

@@ -44,7 +44,7 @@ public:
     static constexpr std::string_view exception = "Exception: ";
     static constexpr std::string_view n = "\n";
     static constexpr std::string_view deviceId = "?deviceId=";
-    static constexpr std::string_view p0 = "&p0=";  ///< the first parameter; written through `p` like the rest
+    static constexpr std::string_view p0 = "&p0=";  ///< the first line's key; built through `p`
     static constexpr std::string_view p = "&p";
     static constexpr std::string_view equal = "=";
 
@@ -75,7 +75,7 @@ public:
 
     /// Lines lost (dropped at the bound, or in batches that were not delivered) that no delivered
     /// batch has reported yet; the next batch's first line gives the count.
-    std::size_t lostLines() const { return dropped_; }
+    std::size_t lostLines() const { return lost_; }
     /// The URL of the batch in flight or last sent (empty before the first).
     const std::string& lastUrl() const { return url_; }
 
@@ -101,9 +101,9 @@ private:
 
     engine::Subscription onLogMessage_;
     std::shared_ptr<const engine::HttpRequest> request_;
-    std::string url_;      // kept across batches, so building one does not allocate once warm
-    std::string scratch_;  // the drop notice
-    std::size_t dropped_ = 0;           // lines lost: dropped at the bound or in batches not delivered
+    std::string url_;                   // kept across batches, so building one does not allocate once warm
+    std::string scratch_;               // the lost-lines notice
+    std::size_t lost_ = 0;              // lines lost: dropped at the bound or in batches not delivered
     std::size_t batchLines_ = 0;        // queued lines the batch in flight carries
     std::size_t batchReportsLost_ = 0;  // the lost count its notice gives
     bool reportingOwn_ = false;

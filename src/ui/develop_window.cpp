@@ -13,6 +13,9 @@ namespace game {
 
 namespace {
 
+const engine::Color kOnColor{0, 1, 0, 1};   // the logger button while logging: pure green
+const engine::Color kOffColor{1, 0, 0, 1};  // and while not: pure red
+
 /// Raises the hub's `event` when the scene has a hub.
 void RaiseOnHub(engine::Event<> Observer::*event) {
     if (Observer* hub = Observer::Instance()) (hub->*event).Raise();
@@ -75,7 +78,8 @@ void DevelopWindow::UpdateLoggerButton() {
     const bool on = RemoteLogger::IsLoggerEnabled();
     engine::GameObject& button = remoteLoggerButton->gameObject();
     if (auto* image = button.GetComponent<engine::Image>()) image->color = on ? kOnColor : kOffColor;
-    if (auto* label = button.GetComponentInChildren<engine::Text>(true)) label->SetText(on ? kLoggerOn : kLoggerOff);
+    if (auto* label = button.GetComponentInChildren<engine::Text>(true))
+        label->SetText(on ? kLoggerOn : kLoggerOff);
 }
 
 }  // namespace game

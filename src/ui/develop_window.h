@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/color.h"
 #include "platform/routine/routine.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
@@ -28,19 +27,17 @@ public:
     static constexpr double kTapResetSeconds = 1;  ///< real seconds after a tap before the count restarts
     static constexpr std::string_view kLoggerOn = "Remote Logger is ON";
     static constexpr std::string_view kLoggerOff = "Remote Logger is OFF";
-    static inline const engine::Color kOnColor{0, 1, 0, 1};
-    static inline const engine::Color kOffColor{1, 0, 0, 1};
 
-    engine::Handle<engine::GameObject> container;           ///< the window's root; active while open
-    engine::Handle<engine::Button> enableWindowButton;      ///< the hidden button whose taps open it
-    engine::Handle<engine::Button> closeButton;             ///< closes the window
-    engine::Handle<engine::Button> remoteLoggerButton;      ///< switches the logger; shows its state
-    engine::Handle<engine::Button> mediationDebuggerButton; ///< the ad network's debugger screen
-    engine::Handle<engine::Button> appReviewButton;         ///< raises `OnShowInAppReview`
-    engine::Handle<engine::Button> addKey;                  ///< raises `OnChestKeyReceived`
-    engine::Handle<engine::Button> removeKey;               ///< raises `OnChestKeyUsed`
-    engine::RoutineHandle resetEnableProgress;              ///< the running count reset, if any
-    int enableWindowProgress = 0;                           ///< quick taps counted so far
+    engine::Handle<engine::GameObject> container;            ///< the window's root; active while open
+    engine::Handle<engine::Button> enableWindowButton;       ///< the hidden button whose taps open it
+    engine::Handle<engine::Button> closeButton;              ///< closes the window
+    engine::Handle<engine::Button> remoteLoggerButton;       ///< switches the logger; shows its state
+    engine::Handle<engine::Button> mediationDebuggerButton;  ///< the ad network's debugger screen
+    engine::Handle<engine::Button> appReviewButton;          ///< raises `OnShowInAppReview`
+    engine::Handle<engine::Button> addKey;                   ///< raises `OnChestKeyReceived`
+    engine::Handle<engine::Button> removeKey;                ///< raises `OnChestKeyUsed`
+    engine::RoutineHandle resetEnableProgress;               ///< the running count reset, if any
+    int enableWindowProgress = 0;                            ///< quick taps counted so far
 
     /// Wires the buttons' click handlers.
     void Awake() override;

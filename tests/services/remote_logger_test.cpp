@@ -81,7 +81,8 @@ struct Logger : ::testing::Test {
         return done();
     }
     bool StepUntilRequests(const RecordingHttpServer& server, std::size_t count) {
-        return StepUntil([&] { return server.Targets().size() >= count && services->http().InFlightCount() == 0; });
+        return StepUntil(
+            [&] { return server.Targets().size() >= count && services->http().InFlightCount() == 0; });
     }
 };
 
@@ -98,11 +99,13 @@ TEST(UrlEncode, WritesTheEndpointsOwnFormPerUtf16CodeUnit) {
              {"Warning: low fps", "Warning%3a+low+fps"},
              {"a\nb", "a%0ab"},
              {"-_.~/?&=%+", "%2d%5f%2e%7e%2f%3f%26%3d%25%2b"},
-             {"caf\xC3\xA9", "caf%e9"},                    // é, U+00E9
-             {"\xE4\xB8\xAD", "%4e2d"},                    // U+4E2D: one unit, four digits
-             {"\xF0\x9F\x98\x80", "%d83d%de00"},           // U+1F600: a surrogate pair
-             {"a\xFF" "b", "a%fffdb"},                     // not UTF-8: one replacement character
-             {"\xE4\xB8", "%fffd%fffd"},                   // cut short
+             {"caf\xC3\xA9", "caf%e9"},           // é, U+00E9
+             {"\xE4\xB8\xAD", "%4e2d"},           // U+4E2D: one unit, four digits
+             {"\xF0\x9F\x98\x80", "%d83d%de00"},  // U+1F600: a surrogate pair
+             {"a\xFF"
+              "b",
+              "a%fffdb"},                 // not UTF-8: one replacement character
+             {"\xE4\xB8", "%fffd%fffd"},  // cut short
              {"", ""},
          }) {
         EXPECT_EQ(RemoteLogger::UrlEncode(text), encoded) << "for \"" << text << "\"";

@@ -58,7 +58,9 @@ struct DevelopWindowOnALevel : ::testing::Test {
         ASSERT_TRUE(IsOpen());
     }
     engine::GameObject& LoggerButton() const { return window->remoteLoggerButton->gameObject(); }
-    std::string LoggerLabel() const { return LoggerButton().GetComponentInChildren<engine::Text>(true)->text; }
+    std::string LoggerLabel() const {
+        return LoggerButton().GetComponentInChildren<engine::Text>(true)->text;
+    }
     engine::Color LoggerColor() const { return LoggerButton().GetComponent<engine::Image>()->color; }
 };
 
@@ -73,8 +75,8 @@ TEST_F(DevelopWindowOnALevel, OnlyAQuickRunOfTapsOpensIt) {
         double gap;  // real seconds between taps
         bool opens;
     };
-    for (auto [taps, gap, opens] : {Case{5, 0.1, true}, {5, 0.9, true}, {4, 0.1, false}, {5, 1.0, false},
-                                    {12, 1.5, false}}) {
+    for (auto [taps, gap, opens] :
+         {Case{5, 0.1, true}, {5, 0.9, true}, {4, 0.1, false}, {5, 1.0, false}, {12, 1.5, false}}) {
         Tap(taps, gap);
         EXPECT_EQ(IsOpen(), opens) << taps << " taps " << gap << " s apart";
         window->Close();

@@ -149,8 +149,8 @@ void ServiceSettings::ApplyJson(const json& object, std::string_view where) {
     ReadSection(object, "app", where, {Text("packageId", app.packageId), Text("urlOpener", app.urlOpener)});
     ReadSection(object, "clock", where, {Text("start", clock.start)});
     for (const auto& [key, value] : object.items()) {
-        static constexpr std::string_view kSections[] = {"ads",       "analytics", "review", "haptics", "http",
-                                                         "remoteLog", "device",    "app",    "clock"};
+        static constexpr std::string_view kSections[] = {
+            "ads", "analytics", "review", "haptics", "http", "remoteLog", "device", "app", "clock"};
         if (std::find(std::begin(kSections), std::end(kSections), key) == std::end(kSections))
             Log::Warning(fmt::format("{}: /{}: unknown section, ignored", where, key));
     }

@@ -62,8 +62,8 @@ struct HttpSettings {
 };
 
 struct RemoteLogSettings {
-    std::string endpoint;              ///< base URL the log batches go to; empty: none configured
-    double timeoutSeconds = 10.0;      ///< real seconds before a batch's request is given up
+    std::string endpoint;               ///< base URL the log batches go to; empty: none configured
+    double timeoutSeconds = 10.0;       ///< real seconds before a batch's request is given up
     std::size_t maxQueuedLines = 1000;  ///< lines kept while the endpoint lags; the oldest go first
 };
 
