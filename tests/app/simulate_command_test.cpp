@@ -134,7 +134,8 @@ double WinRateOf(const app::StudyResults& study, const std::string& scene, doubl
 
 TEST_F(Simulate, FasterEnemiesLowerTheWinRateOfWeakPlayers) {
     app::SimulateOptions shipped = Options("shipped", 24, 1);
-    shipped.study.skill = {0, 0.3f};
+    // Players below the middle, who win the first level about half the time.
+    shipped.study.skill = {0.3f, 0.6f};
     ASSERT_EQ(app::RunSimulate(shipped), app::kExitFinished);
     app::SimulateOptions harder = shipped;
     harder.content = ContentWithFasterEnemies(folder);
