@@ -10,6 +10,7 @@
 #include "ui/rate_app_window.h"
 #include "ui/rewarded_panel.h"
 #include "ui/rewarded_video_waiter.h"
+#include "ui/shop_types.h"
 #include "ui/start_button.h"
 #include "ui/survive_panel.h"
 #include "ui/try_sword_panel.h"
@@ -58,6 +59,7 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
         .Field("later", &RateAppWindow::later);
     RegisterRewardedOfferTypes(registry);
     RegisterHudTypes(registry);
+    RegisterShopTypes(registry);
 }
 
 }  // namespace game
