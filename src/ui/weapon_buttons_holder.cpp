@@ -17,10 +17,7 @@ void WeaponButtonsHolder::Awake() {
     if (engine::RectTransform* strip = scrollPanel.Get()) {
         scrollPanelPosition = strip->anchoredPosition;
         if (auto* drag = strip->gameObject().GetComponent<engine::DragEvents>()) {
-            onBeginDrag_ = drag->onBeginDrag.Add([this](glm::vec2 at) {
-                dragStartPointerX_ = at.x;
-                StartDrag();
-            });
+            onBeginDrag_ = drag->onBeginDrag.Add([this](glm::vec2) { StartDrag(); });
             onEndDrag_ = drag->onEndDrag.Add([this](glm::vec2) { StopDrag(); });
         }
     }
@@ -102,6 +99,8 @@ void WeaponButtonsHolder::Snap() {
 void WeaponButtonsHolder::StartDrag() {
     dragging = true;
     searchNearestButton = true;
+    // From here the strip keeps its offset to the finger.
+    dragStartPointerX_ = world().input().mousePosition().x;
     if (const engine::RectTransform* strip = scrollPanel.Get()) dragStartX_ = strip->anchoredPosition.x;
 }
 
