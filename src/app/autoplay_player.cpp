@@ -61,13 +61,33 @@ std::optional<AdsChoice> ParseAdsChoice(std::string_view name) {
     return std::nullopt;
 }
 
+const char* ShopChoiceName(ShopChoice choice) { return choice == ShopChoice::Greedy ? "greedy" : "none"; }
+
+std::optional<ShopChoice> ParseShopChoice(std::string_view name) {
+    for (ShopChoice choice : {ShopChoice::None, ShopChoice::Greedy})
+        if (name == ShopChoiceName(choice)) return choice;
+    return std::nullopt;
+}
+
+bool TakesOffer(AdsChoice choice, std::mt19937& draws) {
+    switch (choice) {
+        case AdsChoice::Watch:
+            return true;
+        case AdsChoice::Skip:
+            return false;
+        case AdsChoice::Random:
+            return std::bernoulli_distribution(0.5)(draws);
+    }
+    return false;
+}
+
 engine::RewardedWatchPolicy ViewerFor(AdsChoice choice) {
     return choice == AdsChoice::Skip ? engine::RewardedWatchPolicy::Close()
                                      : engine::RewardedWatchPolicy::Watch();
 }
 
 AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
-    : world_(world), settings_(settings), draws_(settings.seed) {
+    : world_(world), settings_(settings), draws_(settings.seed), shopper_(world, settings.shop, settings.ads, draws_) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
 }
@@ -100,6 +120,9 @@ bool AutoplayPlayer::LookAtButtons(double now) {
             VisibleCentre(&rating->later->gameObject(), where))
             return TapButtonOf("rating window", where, now);
     }
+    const AutoplayShopper::Wish shop = shopper_.Look(now);
+    if (shop.kind == AutoplayShopper::Wish::Tap) return TapButtonOf("shop", shop.where, now);
+    if (shop.kind == AutoplayShopper::Wish::Wait) return true;  // a screen of the shop is in the way
     if (const auto* start = startButtons_.FindObjectOfType(world_)) {
         if (VisibleCentre(&start->gameObject(), where)) return TapButtonOf("start button", where, now);
     }
@@ -114,25 +137,13 @@ bool AutoplayPlayer::LookAtOffer(double now) {
         offer_ = Offer::None;
         return false;
     }
-    if (offer_ == Offer::None) offer_ = TakesOffer() ? Offer::Take : Offer::Skip;
+    if (offer_ == Offer::None) offer_ = TakesOffer(settings_.ads, draws_) ? Offer::Take : Offer::Skip;
     const engine::Button* button =
         offer_ == Offer::Take ? offer->getRewardButton.Get() : offer->noThanksButton.Get();
     glm::vec2 where;
     if (button && VisibleCentre(&button->gameObject(), where))
         return TapButtonOf("survive offer", where, now);
     return true;  // waiting for the no-thanks button, or for the countdown: nothing else to touch
-}
-
-bool AutoplayPlayer::TakesOffer() {
-    switch (settings_.ads) {
-        case AdsChoice::Watch:
-            return true;
-        case AdsChoice::Skip:
-            return false;
-        case AdsChoice::Random:
-            return std::bernoulli_distribution(0.5)(draws_);
-    }
-    return false;
 }
 
 bool AutoplayPlayer::TapButtonOf(const char*, glm::vec2 where, double now) {
@@ -174,7 +185,10 @@ void AutoplayPlayer::LookAtEnemies(double now) {
         nextChanceAt_ = now + settings_.hesitation;
         return;
     }
-    Swipe(targetOnScreen, now);
+    if (shopper_.ShurikenInHand())
+        Throw(targetOnScreen, now);
+    else
+        Swipe(targetOnScreen, now);
 }
 
 void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
@@ -190,6 +204,13 @@ void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
     finger_.MoveTo(first + 0.75 * kFrame, to);
     finger_.Release(first + 1.5 * kFrame);
     ++swipes_;
+    busyUntil_ = now + settings_.strokeTime;
+}
+
+void AutoplayPlayer::Throw(glm::vec2 at, double now) {
+    // A shuriken flies where a short tap lifts off.
+    finger_.Tap(now + 0.5 * kFrame, at, kTapHold);
+    ++taps_;
     busyUntil_ = now + settings_.strokeTime;
 }
 

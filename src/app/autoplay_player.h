@@ -23,6 +23,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/scene/component_cache.h"
 #include "platform/scene/world.h"
+#include "app/autoplay_shopper.h"
 #include "platform/services/rewarded_watch_policy.h"
 
 namespace game {
@@ -55,12 +56,25 @@ std::optional<AdsChoice> ParseAdsChoice(std::string_view name);
 /// How the ad network's viewer treats the ads shown under `choice`: closed under
 /// skip, watched to the end otherwise (under random the coin decides before the ad).
 engine::RewardedWatchPolicy ViewerFor(AdsChoice choice);
+/// Whether an offer is taken under `choice`; under random a coin from `draws` decides.
+bool TakesOffer(AdsChoice choice, std::mt19937& draws);
+
+/// What the autoplay player does between levels (autoplay_shopper.h).
+enum class ShopChoice {
+    None,    ///< buys nothing and changes no weapon; it still opens the chest screen's chests
+    Greedy,  ///< the cheapest affordable upgrade before each level, the newest weapon in hand
+};
+/// "none" or "greedy".
+const char* ShopChoiceName(ShopChoice choice);
+/// The choice named "none" or "greedy"; nothing for any other text.
+std::optional<ShopChoice> ParseShopChoice(std::string_view name);
 
 struct AutoplaySettings {
     float skill = 1;    ///< 0..1: the share of chances taken
     unsigned seed = 1;  ///< seed of every draw of the player
     AfterWin afterWin = AfterWin::Next;
     AdsChoice ads = AdsChoice::Skip;  ///< what it does with rewarded offers
+    ShopChoice shop = ShopChoice::None;  ///< what it does between levels
     float reach = 8.5f;               ///< units from the camera within which an enemy can be cut
     double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
     double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
@@ -88,15 +102,16 @@ public:
 private:
     bool LookAtButtons(double now);
     bool LookAtOffer(double now);
-    bool TakesOffer();
     void LookAtEnemies(double now);
     bool TapButtonOf(const char* what, glm::vec2 where, double now);
     void Swipe(glm::vec2 across, double now);
+    void Throw(glm::vec2 at, double now);
 
     engine::World& world_;
     AutoplaySettings settings_;
     engine::ScriptedInput finger_;
     std::mt19937 draws_;
+    AutoplayShopper shopper_;  // the screens between levels, and the weapon in hand
     // What is on the screen is looked for again only when the scenes changed;
     // in between the player checks which of the things it knows are showing.
     engine::ComponentCache<game::WinPanel> winPanels_;

@@ -71,6 +71,7 @@ PlaySession::~PlaySession() {
     onLose_.Reset();
     onKilled_.Reset();
     onRevived_.Reset();
+    events_.StopWatching();
     player_.reset();
     world_.reset();  // the game stops reaching the save before the scope gives it back
     content_.reset();
@@ -128,6 +129,7 @@ void PlaySession::BeginLevel() {
         });
         onRevived_ = levelHub->OnPlayerReanimate.Add([this] { killedAt_ = -1; });
     }
+    events_.Watch(*world_);
 }
 
 LevelResult PlaySession::PlayLevel() {

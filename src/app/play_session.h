@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/autoplay_player.h"
+#include "app/play_events.h"
 #include "platform/content/content.h"
 #include "platform/content/type_registry.h"
 #include "platform/prefs/preference_store.h"
@@ -90,6 +91,8 @@ public:
 
     engine::World& world() { return *world_; }
     AutoplayPlayer& player() { return *player_; }  ///< only with `withAutoplay`
+    /// The run's purchases and grants, and its tally of the balance.
+    PlayEvents& events() { return events_; }
     /// The hub of the level being played, or null.
     game::Observer* hub() const;
     /// Game seconds since the level being played began.
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::Content> content_;
     std::unique_ptr<AutoplayPlayer> player_;
+    PlayEvents events_;
     std::vector<FrameWatcher*> watchers_;  // a handful at most: a recording, pictures, a bench log
     bool ok_ = false;
 
