@@ -1,5 +1,7 @@
 #include "app/autoplay_player.h"
 
+#include <algorithm>
+
 #include "enemies/enemy_health.h"
 #include "enemies/ragdoll.h"
 #include "enemies/sliceable_ragdoll_parent.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr double kFrame = engine::World::kHeadlessDt;
 constexpr double kTapHold = 0.05;  // s a tap stays on the glass
+constexpr float kLowestThrow = 0.2f;  // share of the screen's height below which no throw is aimed
+constexpr float kThrowRange = 3.0f;   // units from the camera within which a shuriken would miss
 
 /// The screen centre of a visible user-interface object, or none.
 bool VisibleCentre(const engine::GameObject* object, glm::vec2& centre) {
@@ -149,11 +153,15 @@ bool AutoplayPlayer::LookAtOffer(double now) {
 bool AutoplayPlayer::TapButtonOf(const char*, glm::vec2 where, double now) {
     if (buttonSeenAt_ < 0) buttonSeenAt_ = now;
     if (now - buttonSeenAt_ < settings_.reactionTime) return true;  // still taking it in
+    buttonSeenAt_ = -1;
+    TapNow(where, now);
+    return true;
+}
+
+void AutoplayPlayer::TapNow(glm::vec2 where, double now) {
     finger_.Tap(now + 0.5 * kFrame, where, kTapHold);
     ++taps_;
-    buttonSeenAt_ = -1;
     busyUntil_ = now + kTapHold + settings_.reactionTime;
-    return true;
 }
 
 void AutoplayPlayer::LookAtEnemies(double now) {
@@ -185,10 +193,18 @@ void AutoplayPlayer::LookAtEnemies(double now) {
         nextChanceAt_ = now + settings_.hesitation;
         return;
     }
-    if (shopper_.ShurikenInHand())
-        Throw(targetOnScreen, now);
-    else
+    if (!shopper_.ShurikenInHand()) {
         Swipe(targetOnScreen, now);
+        return;
+    }
+    // A shuriken starts from the hand: an enemy this close is cut with the katana instead.
+    if (nearest < kThrowRange) {
+        if (const std::optional<glm::vec2> katana = shopper_.WeaponButtonAt(game::WeaponType::Katana)) {
+            TapNow(*katana, now);
+            return;
+        }
+    }
+    Throw(targetOnScreen, now);
 }
 
 void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
@@ -208,8 +224,10 @@ void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
 }
 
 void AutoplayPlayer::Throw(glm::vec2 at, double now) {
-    // A shuriken flies where a short tap lifts off.
-    finger_.Tap(now + 0.5 * kFrame, at, kTapHold);
+    // A shuriken flies where a short tap lifts off; the hands take no tap on the weapon
+    // selector's strip, so an enemy standing close is aimed at higher up its body.
+    const float lowest = world_.input().screenSize.y * kLowestThrow;
+    finger_.Tap(now + 0.5 * kFrame, {at.x, std::max(at.y, lowest)}, kTapHold);
     ++taps_;
     busyUntil_ = now + settings_.strokeTime;
 }

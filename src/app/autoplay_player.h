@@ -106,6 +106,7 @@ private:
     bool TapButtonOf(const char* what, glm::vec2 where, double now);
     void Swipe(glm::vec2 across, double now);
     void Throw(glm::vec2 at, double now);
+    void TapNow(glm::vec2 where, double now);
 
     engine::World& world_;
     AutoplaySettings settings_;

@@ -140,15 +140,32 @@ AutoplayShopper::Wish AutoplayShopper::LookAtUpgrades(double now) {
 
 AutoplayShopper::Wish AutoplayShopper::LookAtWeapons() {
     const game::WeaponButtonsHolder* selector = weaponSelectors_.FindObjectOfType(world_);
-    if (!selector) return {};
+    const int activation = world_.sceneManager().activations();
+    if (!selector || equippedVisit_ == activation) return {};  // once a level: then the player picks
     // The newest weapon is the last one the selector shows (locked ones stay hidden).
     for (auto handle = selector->buttons.rbegin(); handle != selector->buttons.rend(); ++handle) {
         const game::WeaponButton* weapon = handle->Get();
         if (!weapon || !Showing(weapon->button)) continue;
-        if (LooksSelected(*weapon)) return {};
+        if (LooksSelected(*weapon)) {
+            equippedVisit_ = activation;
+            return {};
+        }
         return TapOn(weapon->button->gameObject());
     }
     return {};
+}
+
+std::optional<glm::vec2> AutoplayShopper::WeaponButtonAt(game::WeaponType weapon) {
+    const game::WeaponButtonsHolder* selector = weaponSelectors_.FindObjectOfType(world_);
+    if (!selector) return std::nullopt;
+    for (const auto& handle : selector->buttons) {
+        const game::WeaponButton* button = handle.Get();
+        if (button && button->weaponType == weapon && Showing(button->button)) {
+            const Wish tap = TapOn(button->button->gameObject());
+            if (tap.kind == Wish::Tap) return tap.where;
+        }
+    }
+    return std::nullopt;
 }
 
 bool AutoplayShopper::ShurikenInHand() {

@@ -17,6 +17,7 @@
 
 #include "platform/scene/component_cache.h"
 #include "platform/scene/handle.h"
+#include "core/weapon_type.h"
 #include "platform/scene/world.h"
 
 namespace game {
@@ -47,6 +48,8 @@ public:
     Wish Look(double now);
     /// True while the weapon selector shows the shuriken selected: taps throw, swipes cut nothing.
     bool ShurikenInHand();
+    /// Where the selector shows the button of `weapon`, if it shows it.
+    std::optional<glm::vec2> WeaponButtonAt(game::WeaponType weapon);
 
 private:
     Wish LookAtChests();
@@ -62,6 +65,7 @@ private:
     engine::ComponentCache<game::UpgradeButtonsHolder> upgradePanels_;
     engine::ComponentCache<game::WeaponButtonsHolder> weaponSelectors_;
     engine::ComponentCache<game::MoneyViewer> moneyViewers_;
+    int equippedVisit_ = -1;     // scene activation at which the newest weapon was put in hand
     int visit_ = -1;              // scene activation of the start screen last shopped on
     double panelSeenAt_ = -1;     // real s: when this visit's upgrade panel was first seen
     bool boughtThisVisit_ = false;
