@@ -168,18 +168,6 @@ std::optional<glm::vec2> AutoplayShopper::WeaponButtonAt(game::WeaponType weapon
     return std::nullopt;
 }
 
-bool AutoplayShopper::ShurikenInHand() {
-    const game::WeaponButtonsHolder* selector = weaponSelectors_.FindObjectOfType(world_);
-    if (!selector) return false;
-    for (const auto& handle : selector->buttons) {
-        const game::WeaponButton* weapon = handle.Get();
-        if (weapon && weapon->weaponType == game::WeaponType::Shuriken && Showing(weapon->button) &&
-            LooksSelected(*weapon))
-            return true;
-    }
-    return false;
-}
-
 int AutoplayShopper::BalanceShown() {
     const game::MoneyViewer* viewer = moneyViewers_.FindObjectOfType(world_);
     return viewer ? NumberShown(viewer->moneyText).value_or(0) : 0;

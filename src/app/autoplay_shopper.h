@@ -46,8 +46,6 @@ public:
 
     /// Looks at the screens; `now` in real seconds. Call before the start button is looked at.
     Wish Look(double now);
-    /// True while the weapon selector shows the shuriken selected: taps throw, swipes cut nothing.
-    bool ShurikenInHand();
     /// Where the selector shows the button of `weapon`, if it shows it.
     std::optional<glm::vec2> WeaponButtonAt(game::WeaponType weapon);
 

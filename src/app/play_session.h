@@ -93,6 +93,8 @@ public:
     AutoplayPlayer& player() { return *player_; }  ///< only with `withAutoplay`
     /// The run's purchases and grants, and its tally of the balance.
     PlayEvents& events() { return events_; }
+    /// The content scenes are built from (a tool may add a scene outside the build list).
+    engine::Content& content() { return *content_; }
     /// The hub of the level being played, or null.
     game::Observer* hub() const;
     /// Game seconds since the level being played began.
