@@ -9,13 +9,13 @@
 #include "enemies/obstacle.h"
 #include "enemies/ragdoll.h"
 #include "enemies/sliceable_ragdoll_parent.h"
-#include "player/player_hands.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "player/player_hands.h"
 #include "ui/rate_app_window.h"
 #include "ui/rewarded_multiplier_indicator.h"
 #include "ui/rewarded_panel.h"
@@ -28,7 +28,7 @@ namespace app {
 namespace {
 
 constexpr double kFrame = engine::World::kHeadlessDt;
-constexpr double kTapHold = 0.05;  // s a tap stays on the glass
+constexpr double kTapHold = 0.05;          // s a tap stays on the glass
 constexpr float kLowestThrow = 0.2f;       // share of the screen's height below which no throw is aimed
 constexpr float kCloserThanAThrow = 3.0f;  // units from the camera within which a shuriken would miss
 
@@ -99,7 +99,10 @@ engine::RewardedWatchPolicy ViewerFor(AdsChoice choice) {
 }
 
 AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
-    : world_(world), settings_(settings), draws_(settings.seed), shopper_(world, settings.shop, settings.ads, draws_) {
+    : world_(world),
+      settings_(settings),
+      draws_(settings.seed),
+      shopper_(world, settings.shop, settings.ads, draws_) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
     bullets_.reserve(64);
@@ -222,7 +225,8 @@ AutoplayPlayer::Target AutoplayPlayer::WorthwhileBarrel(float reach) {
         const glm::vec3 at = barrel->transform().position();
         int around = 0;
         for (const game::Enemy* enemy : enemies_)
-            if (StillStanding(*enemy) && glm::distance(enemy->transform().position(), at) < barrel->explosionRadius)
+            if (StillStanding(*enemy) &&
+                glm::distance(enemy->transform().position(), at) < barrel->explosionRadius)
                 ++around;
         if (around >= settings_.barrelWorthIt) Consider(at + glm::vec3(0, 0.6f, 0), reach, best);
     }
@@ -243,7 +247,8 @@ AutoplayPlayer::Target AutoplayPlayer::NearestObstacle(float reach) {
     allObstacles_.FindObjectsOfType(world_, obstacles_);
     for (const game::Obstacle* obstacle : obstacles_) {
         // A crate already cut a few times is falling apart: a person looks for the next thing.
-        if (obstacle->HasFallen() || !obstacle->canBeSliced || obstacle->sliceIndicators.size() >= 2) continue;
+        if (obstacle->HasFallen() || !obstacle->canBeSliced || obstacle->sliceIndicators.size() >= 2)
+            continue;
         const engine::Transform* centre = obstacle->sliceIndicatorPlace.Get();
         Consider(centre ? centre->position() : obstacle->transform().position(), reach, best);
     }

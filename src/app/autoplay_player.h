@@ -26,11 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/autoplay_shopper.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/component_cache.h"
 #include "platform/scene/event.h"
 #include "platform/scene/world.h"
-#include "app/autoplay_shopper.h"
 #include "platform/services/rewarded_watch_policy.h"
 
 namespace game {
@@ -85,19 +85,19 @@ struct AutoplaySettings {
     float skill = 1;    ///< 0..1: the share of chances taken
     unsigned seed = 1;  ///< seed of every draw of the player
     AfterWin afterWin = AfterWin::Next;
-    AdsChoice ads = AdsChoice::Skip;  ///< what it does with rewarded offers
+    AdsChoice ads = AdsChoice::Skip;     ///< what it does with rewarded offers
     ShopChoice shop = ShopChoice::None;  ///< what it does between levels
-    float reach = 8.5f;               ///< units from the camera within which an enemy can be cut
-    double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
-    double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
-    double hesitation = 0.7;          ///< real s before a chance not taken comes back
-    double needleWatch = 3.0;         ///< real s at most it watches the reward needle before stopping it
-    double adAppears = 1.0;           ///< real s after tapping for an ad within which it waits for the ad
-    float swipeLength = 80;           ///< pixels of a swipe, centred on the target
-    float aimHeight = 1.1f;           ///< units above an enemy's feet that the swipe crosses
-    float bulletReach = 7.0f;         ///< units from the camera within which a bullet is cut
-    float throwReach = 20.0f;         ///< units within which a shuriken is thrown at something
-    int barrelWorthIt = 2;            ///< enemies around a barrel that make it worth setting off
+    float reach = 8.5f;                  ///< units from the camera within which an enemy can be cut
+    double reactionTime = 0.25;          ///< real s from seeing a button or a chance to touching
+    double strokeTime = 0.5;             ///< real s a sword stroke keeps the hand busy
+    double hesitation = 0.7;             ///< real s before a chance not taken comes back
+    double needleWatch = 3.0;            ///< real s at most it watches the reward needle before stopping it
+    double adAppears = 1.0;              ///< real s after tapping for an ad within which it waits for the ad
+    float swipeLength = 80;              ///< pixels of a swipe, centred on the target
+    float aimHeight = 1.1f;              ///< units above an enemy's feet that the swipe crosses
+    float bulletReach = 7.0f;            ///< units from the camera within which a bullet is cut
+    float throwReach = 20.0f;            ///< units within which a shuriken is thrown at something
+    int barrelWorthIt = 2;               ///< enemies around a barrel that make it worth setting off
 };
 
 class AutoplayPlayer {
@@ -177,14 +177,14 @@ private:
     std::vector<game::Bullet*> bullets_;
     std::vector<game::Obstacle*> obstacles_;
     std::vector<game::ExplosiveBarrel*> barrels_;
-    double busyUntil_ = 0;                       // real s: the finger or the hand is busy until then
-    double buttonSeenAt_ = -1;                   // real s: when the button now on screen was first seen
-    double nextChanceAt_ = 0;                    // real s: a chance not taken waits until then
-    Offer offer_ = Offer::None;                  // the choice for the survive offer on screen
-    Offer levelEndOffer_ = Offer::None;          // the choice for the level-end window on screen
-    double needleStopAt_ = 0;                    // real s: when the needle is to be stopped
-    int fullScreenAdsUp_ = 0;                    // interstitials and rewarded ads covering the screen
-    double adExpectedUntil_ = -1;                // real s: a tap asked for an ad that has not come up yet
+    double busyUntil_ = 0;               // real s: the finger or the hand is busy until then
+    double buttonSeenAt_ = -1;           // real s: when the button now on screen was first seen
+    double nextChanceAt_ = 0;            // real s: a chance not taken waits until then
+    Offer offer_ = Offer::None;          // the choice for the survive offer on screen
+    Offer levelEndOffer_ = Offer::None;  // the choice for the level-end window on screen
+    double needleStopAt_ = 0;            // real s: when the needle is to be stopped
+    int fullScreenAdsUp_ = 0;            // interstitials and rewarded ads covering the screen
+    double adExpectedUntil_ = -1;        // real s: a tap asked for an ad that has not come up yet
     engine::Subscription onAdShown_[2], onAdHidden_[2], onAdFailed_[2];
     long swipes_ = 0, taps_ = 0, chances_ = 0;
 };

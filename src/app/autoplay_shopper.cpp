@@ -111,8 +111,8 @@ AutoplayShopper::Wish AutoplayShopper::LookAtUpgrades(double now) {
     }
     if (now - panelSeenAt_ < kLookAtShopSeconds) return {Wish::Wait};
     // The purchase is made once the chosen button has moved on to its next level.
-    if (const game::UpgradeButton* chosen = chosen_.Get(); chosen && chosen->levelText &&
-                                                           chosen->levelText->text != chosenLevel_)
+    if (const game::UpgradeButton* chosen = chosen_.Get();
+        chosen && chosen->levelText && chosen->levelText->text != chosenLevel_)
         boughtThisVisit_ = true;
     const int balance = BalanceShown();
     game::UpgradeButton* cheapest = nullptr;

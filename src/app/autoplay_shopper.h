@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/weapon_type.h"
 #include "platform/scene/component_cache.h"
 #include "platform/scene/handle.h"
-#include "core/weapon_type.h"
 #include "platform/scene/world.h"
 
 namespace game {
@@ -63,14 +63,14 @@ private:
     engine::ComponentCache<game::UpgradeButtonsHolder> upgradePanels_;
     engine::ComponentCache<game::WeaponButtonsHolder> weaponSelectors_;
     engine::ComponentCache<game::MoneyViewer> moneyViewers_;
-    int equippedVisit_ = -1;     // scene activation at which the newest weapon was put in hand
-    int visit_ = -1;              // scene activation of the start screen last shopped on
-    double panelSeenAt_ = -1;     // real s: when this visit's upgrade panel was first seen
+    int equippedVisit_ = -1;   // scene activation at which the newest weapon was put in hand
+    int visit_ = -1;           // scene activation of the start screen last shopped on
+    double panelSeenAt_ = -1;  // real s: when this visit's upgrade panel was first seen
     bool boughtThisVisit_ = false;
     engine::Handle<game::UpgradeButton> chosen_;  // the upgrade being bought, until its label moves on
-    std::string chosenLevel_;                      // its level label when chosen
-    bool takesFreeLevels_ = false;  // this visit's answer to the free levels for an ad
-    int offerVisit_ = -1;         // activation at which the more-keys offer was decided
+    std::string chosenLevel_;                     // its level label when chosen
+    bool takesFreeLevels_ = false;                // this visit's answer to the free levels for an ad
+    int offerVisit_ = -1;                         // activation at which the more-keys offer was decided
     bool takesKeysOffer_ = false;
 };
 
