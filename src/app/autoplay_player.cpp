@@ -28,9 +28,8 @@ namespace app {
 namespace {
 
 constexpr double kFrame = engine::World::kHeadlessDt;
-constexpr double kTapHold = 0.05;          // s a tap stays on the glass
-constexpr float kLowestThrow = 0.2f;       // share of the screen's height below which no throw is aimed
-constexpr float kCloserThanAThrow = 3.0f;  // units from the camera within which a shuriken would miss
+constexpr double kTapHold = 0.05;     // s a tap stays on the glass
+constexpr float kLowestThrow = 0.2f;  // share of the screen's height below which no throw is aimed
 
 /// The screen centre of a visible user-interface object, or none.
 bool VisibleCentre(const engine::GameObject* object, glm::vec2& centre) {
@@ -265,6 +264,7 @@ void AutoplayPlayer::LookForTargets(double now) {
     enemies_.clear();
     allEnemies_.FindObjectsOfType(world_, enemies_);
     const bool throwing = ShurikenInHand();
+    if (PicksWeaponFor(throwing, now)) return;
     const float reach = throwing ? settings_.throwReach : settings_.reach;
     // A star rarely meets a bullet in flight: with shurikens in hand the bullets are left alone.
     Target target = throwing ? Target{} : NearestBullet(settings_.bulletReach);
@@ -277,18 +277,27 @@ void AutoplayPlayer::LookForTargets(double now) {
         nextChanceAt_ = now + settings_.hesitation;
         return;
     }
-    if (!throwing) {
+    if (throwing)
+        Throw(target.onScreen, now);
+    else
         Swipe(target.onScreen, now);
-        return;
-    }
-    // A shuriken starts from the hand: what stands this close is cut with the katana instead.
-    if (target.distance < kCloserThanAThrow) {
-        if (const std::optional<glm::vec2> katana = shopper_.WeaponButtonAt(game::WeaponType::Katana)) {
-            Tap(*katana, now);
-            return;
-        }
-    }
-    Throw(target.onScreen, now);
+}
+
+bool AutoplayPlayer::PicksWeaponFor(bool throwing, double now) {
+    // A star thrown at an enemy running up misses more often than not, and one rarely
+    // meets a bullet: what comes within the sword's reach is cut, and stars are for
+    // what stands further off.
+    const bool swordWork = NearestEnemy(settings_.reach).found || NearestBullet(settings_.bulletReach).found;
+    const bool onlyFarOff = !swordWork && NearestEnemy(settings_.throwReach).found;
+    const game::WeaponType inHand = throwing ? game::WeaponType::Shuriken : game::WeaponType::Katana;
+    game::WeaponType wanted = inHand;
+    if (throwing && swordWork) wanted = game::WeaponType::Katana;
+    if (!throwing && onlyFarOff) wanted = game::WeaponType::Shuriken;
+    if (wanted == inHand) return false;
+    const std::optional<glm::vec2> button = shopper_.WeaponButtonAt(wanted);
+    if (!button) return false;  // the selector is not up, or does not offer that weapon
+    Tap(*button, now);          // the hand is busy for a reaction time after it
+    return true;
 }
 
 void AutoplayPlayer::Throw(glm::vec2 at, double now) {

@@ -130,6 +130,8 @@ private:
     bool LookAtButtons(double now);
     bool LookAtOffer(double now);
     void LookForTargets(double now);
+    /// Taps the weapon selector when the other weapon suits what is in reach; true when it did.
+    bool PicksWeaponFor(bool throwing, double now);
     /// Makes `point` the `best` when it shows on screen within `reach` and nearer than `best`.
     void Consider(glm::vec3 point, float reach, Target& best) const;
     Target NearestBullet(float reach);

@@ -156,6 +156,7 @@ AutoplayShopper::Wish AutoplayShopper::LookAtWeapons() {
 }
 
 std::optional<glm::vec2> AutoplayShopper::WeaponButtonAt(game::WeaponType weapon) {
+    if (shop_ == ShopChoice::None) return std::nullopt;  // the weapon stays as the level gives it
     const game::WeaponButtonsHolder* selector = weaponSelectors_.FindObjectOfType(world_);
     if (!selector) return std::nullopt;
     for (const auto& handle : selector->buttons) {

@@ -115,6 +115,7 @@ void PlaySession::BeginLevel() {
     current_.scene = world_->activeScene().name();
     current_.uiLevel = game::PlayerProgress::CurrentUILevel();
     balanceAtStart_ = game::PlayerWallet::GetCurrentMoney();
+    paidAtStart_ = events_.Paid();
     onDefeated_.Reset();
     onWin_.Reset();
     onLose_.Reset();
@@ -160,7 +161,8 @@ LevelResult PlaySession::PlayLevel() {
         }
     }
     current_.coins = game::PlayerWallet::GetCurrentMoney();
-    current_.earned = current_.coins - balanceAtStart_;
+    // What was bought on the level's start screen is not taken off what the level brought.
+    current_.earned = current_.coins - balanceAtStart_ + int(events_.Paid() - paidAtStart_);
     current_.seconds = world_->time().time() - startedAt_;
     current_.frames = long(world_->time().frameCount()) - startFrame_;
     for (FrameWatcher* watcher : watchers_) watcher->LevelEnded(current_);

@@ -38,9 +38,9 @@ struct LevelResult {
     LevelOutcome outcome = LevelOutcome::Timeout;
     int enemiesDefeated = 0;  ///< defeats announced while it ran
     int coins = 0;            ///< the wallet's balance when it ended
-    int earned = 0;           ///< coins the wallet gained while it ran (the balance's change)
-    double seconds = 0;       ///< game seconds from its first frame to its end
-    long frames = 0;          ///< frames it ran
+    int earned = 0;      ///< coins the wallet gained while it ran (the balance's change, purchases left out)
+    double seconds = 0;  ///< game seconds from its first frame to its end
+    long frames = 0;     ///< frames it ran
 };
 
 struct SessionSettings {
@@ -124,6 +124,7 @@ private:
     double startedAt_ = 0;
     double killedAt_ = -1;  // game s of the death the level has not got over yet, or -1
     int balanceAtStart_ = 0;
+    long paidAtStart_ = 0;  // coins the run had paid for purchases when the level began
     long startFrame_ = 0;
     bool won_ = false, lost_ = false;
     LevelResult current_;
