@@ -19,6 +19,12 @@
 // and the hand is free; a chance not taken comes back after `hesitation`
 // seconds. Skill 0 never swipes; skill 1 takes every chance. Draws come from
 // `seed` alone, so a run repeats exactly.
+//
+// Between levels the shopper (autoplay_shopper.h) says what to tap on the
+// chest screen and the upgrade panel. With a shop choice other than none the
+// player also taps the weapon selector during play: the katana when something
+// comes within the sword's reach, the shuriken when all there is stands
+// further off.
 
 #include <glm/glm.hpp>
 #include <optional>
