@@ -85,8 +85,8 @@ void PlayEvents::Watch(engine::World& world) {
             // A purchase takes its coins in the same frame; a level from an ad takes none.
             const bool paid = lastChangeFrame_ == world_->time().frameCount() && lastChange_ < 0;
             AddNow("upgrade",
-                   fmt::format("{} level {}{}", UpgradeName(type), game::GameConstants::GetUpgradeLevelOf(type),
-                               paid ? "" : " (for an ad)"),
+                   fmt::format("{} level {}{}", UpgradeName(type),
+                               game::GameConstants::GetUpgradeLevelOf(type), paid ? "" : " (for an ad)"),
                    paid ? -lastChange_ : 0, 0);
         }));
     }
@@ -96,8 +96,9 @@ void PlayEvents::Watch(engine::World& world) {
         watching_.push_back(screen->OnChestOpened.Add([this](const game::ChestRewardProgressionStep& row) {
             CountBalance();
             const bool money = row.rewardType == game::ChestRewardType::Money;
-            AddNow("chest", money ? fmt::format("chest: {} coins", row.moneyReward) : "chest: a skin row (nothing)",
-                   0, money ? row.moneyReward : 0);
+            AddNow("chest",
+                   money ? fmt::format("chest: {} coins", row.moneyReward) : "chest: a skin row (nothing)", 0,
+                   money ? row.moneyReward : 0);
         }));
 }
 

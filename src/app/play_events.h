@@ -57,7 +57,7 @@ private:
     std::size_t taken_ = 0;
     bool counting_ = false;
     int balance_ = 0;
-    int lastChange_ = 0;               // the last change of the balance, coins
+    int lastChange_ = 0;  // the last change of the balance, coins
     std::int64_t lastChangeFrame_ = -1;
     long earned_ = 0, spent_ = 0;
     std::vector<engine::Subscription> watching_;

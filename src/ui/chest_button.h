@@ -19,11 +19,11 @@ namespace game {
 class ChestButton : public engine::Component {
     ENGINE_COMPONENT(ChestButton)
 public:
-    engine::Handle<engine::Button> button;                     ///< the chest's push button
-    engine::Handle<engine::Image> closedChestImage;            ///< the closed chest
-    engine::Handle<engine::GameObject> openedChestImage;       ///< the open chest
-    engine::Handle<engine::GameObject> moneyRewardContainer;   ///< the coins, a text among its children
-    engine::Event<ChestButton&> OnClicked;                     ///< the press, with this button
+    engine::Handle<engine::Button> button;                    ///< the chest's push button
+    engine::Handle<engine::Image> closedChestImage;           ///< the closed chest
+    engine::Handle<engine::GameObject> openedChestImage;      ///< the open chest
+    engine::Handle<engine::GameObject> moneyRewardContainer;  ///< the coins, a text among its children
+    engine::Event<ChestButton&> OnClicked;                    ///< the press, with this button
 
     ChestButton() = default;
     /// A template copy starts without listeners.

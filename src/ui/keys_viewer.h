@@ -20,8 +20,8 @@ namespace game {
 class KeysViewer : public engine::Component {
     ENGINE_COMPONENT(KeysViewer)
 public:
-    static constexpr float kUsedDelay = 0.1f;    ///< game s from a key used to the icons' update
-    static constexpr float kWinDelay = 0.5f;     ///< game s from a win to the icons' animation
+    static constexpr float kUsedDelay = 0.1f;      ///< game s from a key used to the icons' update
+    static constexpr float kWinDelay = 0.5f;       ///< game s from a win to the icons' animation
     static constexpr float kPerKeySeconds = 0.6f;  ///< game s each newly lit slot takes
     static constexpr const char* kActiveParameter = "active";  ///< the slot animator's bool
 

@@ -31,7 +31,8 @@ void RewardedChestsPanel::TryShowPanel() {
     onChestClicked_.clear();
     for (const auto& handle : chestButtons)
         if (ChestButton* chest = handle.Get())
-            onChestClicked_.push_back(chest->OnClicked.Add([this](ChestButton& tapped) { UpdateChests(tapped); }));
+            onChestClicked_.push_back(
+                chest->OnClicked.Add([this](ChestButton& tapped) { UpdateChests(tapped); }));
 }
 
 void RewardedChestsPanel::UpdateChests(ChestButton& button) {

@@ -26,10 +26,10 @@ public:
     static constexpr float kCloseDelay = 1.0f;  ///< game s from the last key of the second set to closing
     static constexpr int kExtraKeys = 3;        ///< keys the ad grants
 
-    engine::Handle<engine::GameObject> container;        ///< the screen
-    engine::Handle<RewardedPanel> rewardedPanel;         ///< the offer of more keys
+    engine::Handle<engine::GameObject> container;           ///< the screen
+    engine::Handle<RewardedPanel> rewardedPanel;            ///< the offer of more keys
     std::vector<engine::Handle<ChestButton>> chestButtons;  ///< the chests
-    bool alreadyGotNewKeys = false;                      ///< the extra keys came on this screen
+    bool alreadyGotNewKeys = false;                         ///< the extra keys came on this screen
     /// A chest was opened with a key, with the table row it paid (a skin row pays nothing).
     engine::Event<const ChestRewardProgressionStep&> OnChestOpened;
 

@@ -48,7 +48,8 @@ void RegisterUpgradeShopTypes(engine::TypeRegistry& registry) {
 
 void RegisterChestTypes(engine::TypeRegistry& registry) {
     registry.AddComponent<ChestKey>("ChestKey");
-    registry.AddComponent<TreasureChest>("TreasureChest").Field("reward", &TreasureChest::reward, {0, 1'000'000});
+    registry.AddComponent<TreasureChest>("TreasureChest")
+        .Field("reward", &TreasureChest::reward, {0, 1'000'000});
     registry.AddComponent<ChestButton>("ChestButton")
         .Field("button", &ChestButton::button)
         .Field("closedChestImage", &ChestButton::closedChestImage)

@@ -35,7 +35,8 @@ UpgradeButton::UpgradeButton(const UpgradeButton& other)
 
 void UpgradeButton::Awake() {
     UpdateButton();
-    if (!AtMaxLevel() && PlayerWallet::GetCurrentMoney() >= NextCost()) SetClickAction(&UpgradeButton::Upgrade);
+    if (!AtMaxLevel() && PlayerWallet::GetCurrentMoney() >= NextCost())
+        SetClickAction(&UpgradeButton::Upgrade);
 }
 
 bool UpgradeButton::AtMaxLevel() const {

@@ -14,7 +14,8 @@ void UpgradeButtonsHolder::Awake() {
         onStartGame_ = hub->OnStartGame.Add([this] { gameObject().SetActive(false); });
     onUpgraded_.clear();
     for (const auto& handle : upgradeButtons)
-        if (UpgradeButton* button = handle.Get()) onUpgraded_.push_back(button->OnUpgraded.Add([this] { UpdateButtons(); }));
+        if (UpgradeButton* button = handle.Get())
+            onUpgraded_.push_back(button->OnUpgraded.Add([this] { UpdateButtons(); }));
 }
 
 void UpgradeButtonsHolder::UpdateButtons() {

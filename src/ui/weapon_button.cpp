@@ -31,7 +31,8 @@ void WeaponButton::Initialize() {
     try {
         IsLocked = NeedsUnlock(weaponType) && !WeaponProgress::IsWeaponUnlocked(weaponType);
     } catch (const std::exception& error) {  // a weapon the table lacks: offered never, not a crash
-        engine::Log::Error(fmt::format("WeaponButton: weapon {} has no unlock row: {}", int(weaponType), error.what()));
+        engine::Log::Error(
+            fmt::format("WeaponButton: weapon {} has no unlock row: {}", int(weaponType), error.what()));
         IsLocked = true;
     }
 }

@@ -19,10 +19,10 @@ class WeaponButton : public engine::Component {
 public:
     static constexpr float kUnselectedShade = 1.0f / 3.0f;  ///< colour channels of an unselected button
 
-    WeaponType weaponType = WeaponType::Katana;        ///< the weapon it selects (set in the scene)
-    engine::Handle<engine::Button> button;             ///< the push button
+    WeaponType weaponType = WeaponType::Katana;           ///< the weapon it selects (set in the scene)
+    engine::Handle<engine::Button> button;                ///< the push button
     engine::Handle<engine::RectTransform> rectTransform;  ///< its screen rectangle
-    bool IsLocked = false;                             ///< the weapon is not available yet
+    bool IsLocked = false;                                ///< the weapon is not available yet
 
     /// The weapon it selects.
     WeaponType GetWeaponType() const { return weaponType; }

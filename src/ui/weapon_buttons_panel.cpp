@@ -26,7 +26,8 @@ void WeaponButtonsPanel::OnEnableCached() {
     onStartGame_ = hub->OnStartGame.Add([this] { Show(); });
     onWinLevel_ = hub->OnWinLevel.Add([this] { Hide(); });
     onLoseLevel_ = hub->OnLoseLevel.Add([this] { Hide(); });
-    onChangeWeapon_ = hub->ChangeWeapon.Add([this](WeaponType weapon) { OnWeaponChanged(Highlight(weapon)); });
+    onChangeWeapon_ =
+        hub->ChangeWeapon.Add([this](WeaponType weapon) { OnWeaponChanged(Highlight(weapon)); });
 }
 
 void WeaponButtonsPanel::Show() {

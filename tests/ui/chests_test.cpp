@@ -34,9 +34,8 @@ struct Chests : ::testing::Test, HudWorld {
     void SetUp() override {
         MakeLevel();
         auto tables = std::make_shared<ProgressionData>(*progress->progressionData);
-        tables->rewardProgressionSteps = {{ChestRewardType::Money, 100},
-                                          {ChestRewardType::Money, 200},
-                                          {ChestRewardType::Money, 300}};
+        tables->rewardProgressionSteps = {
+            {ChestRewardType::Money, 100}, {ChestRewardType::Money, 200}, {ChestRewardType::Money, 300}};
         progress->progressionData = tables;
         counting.push_back(hub->OnChestKeyReceived.Add([this] { ++keysReceived; }));
         counting.push_back(hub->OnChestKeyUsed.Add([this] { ++keysUsed; }));

@@ -36,7 +36,8 @@ struct WeaponSelector : ::testing::Test, HudWorld {
     void SetUp() override {
         MakeLevel();
         auto tables = std::make_shared<ProgressionData>(*progress->progressionData);
-        tables->weaponProgression = {{WeaponType::Katana, 1, "katana"}, {WeaponType::Shuriken, 3, "shuriken"}};
+        tables->weaponProgression = {{WeaponType::Katana, 1, "katana"},
+                                     {WeaponType::Shuriken, 3, "shuriken"}};
         progress->progressionData = tables;
         Object("Weapons").AddComponent<WeaponProgress>();
         Object("Updates").AddComponent<UpdateManager>();
@@ -148,9 +149,11 @@ TEST_F(WeaponSelector, ReleasingWithALockedWeaponNearestKeepsTheLastUnlockedOneA
     hub->OnStartGame();
     world->StepSeconds(0.2);
     DragStrip(-150);
-    EXPECT_EQ(changes, std::vector<WeaponType>{WeaponType::Katana}) << "the katana stays the nearest on record";
+    EXPECT_EQ(changes, std::vector<WeaponType>{WeaponType::Katana})
+        << "the katana stays the nearest on record";
     world->StepSeconds(1.0);
-    EXPECT_NEAR(carousel.strip->anchoredPosition.x, 0, 1.0f) << "back to the last recorded nearest, the katana";
+    EXPECT_NEAR(carousel.strip->anchoredPosition.x, 0, 1.0f)
+        << "back to the last recorded nearest, the katana";
 }
 
 TEST_F(WeaponSelector, AWeaponChangeFromElsewhereHighlightsItsButtonAndMovesTheCarouselThere) {
