@@ -78,6 +78,12 @@ void UpgradeButton::UpdateButton() {
 void UpgradeButton::Upgrade() {
     const int level = GameConstants::GetUpgradeLevelOf(upgradeType);
     if (!alreadyUpgradedForCoins && hasMoney) {
+        // The balance may have dropped since the button was last refreshed (something else
+        // was paid for): a level the wallet cannot pay for is not given, and no debt is made.
+        if (PlayerWallet::GetCurrentMoney() < NextCost()) {
+            UpdateButton();
+            return;
+        }
         alreadyUpgradedForCoins = true;
         PlayerWallet::DecreaseMoney(NextCost());
     }

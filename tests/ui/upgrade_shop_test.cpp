@@ -56,6 +56,17 @@ struct UpgradeShop : ::testing::Test, HudWorld {
     int upgrades = 0;
 };
 
+TEST_F(UpgradeShop, ABalanceThatDroppedSinceTheLastRefreshBuysNothingAndLeavesNoDebt) {
+    PlayerWallet::IncreaseMoney(200);
+    UpgradeButton& upgrade = MakeUpgradeButton();
+    PlayerWallet::DecreaseMoney(50);  // paid elsewhere; this button has not been refreshed
+    Tap(upgrade);
+    EXPECT_EQ(Level(), 0);
+    EXPECT_EQ(Money(), 150);
+    EXPECT_EQ(upgrades, 0);
+    EXPECT_TRUE(FreeLook(upgrade)) << "refreshed: the level is offered for an ad only";
+}
+
 TEST_F(UpgradeShop, ExactlyEnoughCoinsBuyOneLevelThenTheAdGrantsOneMoreFreeAndTheButtonGoesDim) {
     PlayerWallet::IncreaseMoney(200);
     UpgradeButton& upgrade = MakeUpgradeButton();
