@@ -12,22 +12,6 @@
 
 namespace app {
 
-namespace {
-
-const char* UpgradeName(game::UpgradeType upgrade) {
-    switch (upgrade) {
-        case game::UpgradeType::HealOnHit:
-            return "HealOnHit";
-        case game::UpgradeType::MoneyBonus:
-            return "MoneyBonus";
-        case game::UpgradeType::PlayerHealth:
-            return "PlayerHealth";
-    }
-    return "upgrade";
-}
-
-}  // namespace
-
 void PlayEvents::Add(PlayEvent event) { events_.push_back(std::move(event)); }
 
 std::vector<PlayEvent> PlayEvents::TakeNew() {
@@ -85,7 +69,7 @@ void PlayEvents::Watch(engine::World& world) {
             // A purchase takes its coins in the same frame; a level from an ad takes none.
             const bool paid = lastChangeFrame_ == world_->time().frameCount() && lastChange_ < 0;
             AddNow("upgrade",
-                   fmt::format("{} level {}{}", UpgradeName(type),
+                   fmt::format("{} level {}{}", game::ToString(type),
                                game::GameConstants::GetUpgradeLevelOf(type), paid ? "" : " (for an ad)"),
                    paid ? -lastChange_ : 0, 0);
         }));
