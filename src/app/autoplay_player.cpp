@@ -29,7 +29,8 @@ namespace app {
 namespace {
 
 constexpr double kFrame = engine::World::kHeadlessDt;
-constexpr double kTapHold = 0.05;  // s a tap stays on the glass
+constexpr double kTapHold = 0.05;     // s a tap stays on the glass
+constexpr float kLowestThrow = 0.2f;  // share of the screen's height below which no throw is aimed
 
 /// The screen centre of a visible user-interface object, or none.
 bool VisibleCentre(const engine::GameObject* object, glm::vec2& centre) {
@@ -85,13 +86,37 @@ std::optional<AdsChoice> ParseAdsChoice(std::string_view name) {
     return std::nullopt;
 }
 
+const char* ShopChoiceName(ShopChoice choice) { return choice == ShopChoice::Greedy ? "greedy" : "none"; }
+
+std::optional<ShopChoice> ParseShopChoice(std::string_view name) {
+    for (ShopChoice choice : {ShopChoice::None, ShopChoice::Greedy})
+        if (name == ShopChoiceName(choice)) return choice;
+    return std::nullopt;
+}
+
+bool TakesOffer(AdsChoice choice, std::mt19937& draws) {
+    switch (choice) {
+        case AdsChoice::Watch:
+            return true;
+        case AdsChoice::Skip:
+            return false;
+        case AdsChoice::Random:
+            return std::bernoulli_distribution(0.5)(draws);
+    }
+    return false;
+}
+
 engine::RewardedWatchPolicy ViewerFor(AdsChoice choice) {
     return choice == AdsChoice::Skip ? engine::RewardedWatchPolicy::Close()
                                      : engine::RewardedWatchPolicy::Watch();
 }
 
 AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
-    : world_(world), settings_(settings), draws_(settings.seed) {
+    : world_(world),
+      settings_(settings),
+      draws_(settings.seed),
+      offerDraws_(settings.seed ^ 0x9e3779b9u),
+      shopper_(world, settings.shop, settings.ads, offerDraws_) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
     bullets_.reserve(64);
@@ -133,6 +158,9 @@ bool AutoplayPlayer::LookAtButtons(double now) {
             VisibleCentre(&rating->later->gameObject(), where))
             return TapButtonOf("rating window", where, now);
     }
+    const AutoplayShopper::Wish shop = shopper_.Look(now);
+    if (shop.kind == AutoplayShopper::Wish::Tap) return TapButtonOf("shop", shop.where, now);
+    if (shop.kind == AutoplayShopper::Wish::Wait) return true;  // a screen of the shop is in the way
     if (const auto* start = startButtons_.FindObjectOfType(world_)) {
         if (VisibleCentre(&start->gameObject(), where)) return TapButtonOf("start button", where, now);
     }
@@ -147,7 +175,7 @@ bool AutoplayPlayer::LookAtOffer(double now) {
         offer_ = Offer::None;
         return false;
     }
-    if (offer_ == Offer::None) offer_ = TakesOffer() ? Offer::Take : Offer::Skip;
+    if (offer_ == Offer::None) offer_ = TakesOffer(settings_.ads, offerDraws_) ? Offer::Take : Offer::Skip;
     const engine::Button* button =
         offer_ == Offer::Take ? offer->getRewardButton.Get() : offer->noThanksButton.Get();
     glm::vec2 where;
@@ -156,18 +184,6 @@ bool AutoplayPlayer::LookAtOffer(double now) {
         if (offer_ == Offer::Take) ExpectAd(now);
     }
     return true;  // waiting for the no-thanks button, or for the countdown: nothing else to touch
-}
-
-bool AutoplayPlayer::TakesOffer() {
-    switch (settings_.ads) {
-        case AdsChoice::Watch:
-            return true;
-        case AdsChoice::Skip:
-            return false;
-        case AdsChoice::Random:
-            return std::bernoulli_distribution(0.5)(draws_);
-    }
-    return false;
 }
 
 bool AutoplayPlayer::Reacted(double now) {
@@ -265,6 +281,7 @@ void AutoplayPlayer::LookForTargets(double now) {
     enemies_.clear();
     allEnemies_.FindObjectsOfType(world_, enemies_);
     const bool throwing = ShurikenInHand();
+    if (PicksWeaponFor(throwing, now)) return;
     const float reach = throwing ? settings_.throwReach : settings_.reach;
     // A star rarely meets a bullet in flight: with shurikens in hand the bullets are left alone.
     Target target = throwing ? Target{} : NearestBullet(settings_.bulletReach);
@@ -286,8 +303,28 @@ void AutoplayPlayer::LookForTargets(double now) {
         Swipe(target.onScreen, now);
 }
 
+bool AutoplayPlayer::PicksWeaponFor(bool throwing, double now) {
+    // A star thrown at an enemy running up misses more often than not, and one rarely
+    // meets a bullet: what comes within the sword's reach is cut, and stars are for
+    // what stands further off.
+    const bool swordWork = NearestEnemy(settings_.reach).found || NearestBullet(settings_.bulletReach).found;
+    const bool onlyFarOff = !swordWork && NearestEnemy(settings_.throwReach).found;
+    const game::WeaponType inHand = throwing ? game::WeaponType::Shuriken : game::WeaponType::Katana;
+    game::WeaponType wanted = inHand;
+    if (throwing && swordWork) wanted = game::WeaponType::Katana;
+    if (!throwing && onlyFarOff) wanted = game::WeaponType::Shuriken;
+    if (wanted == inHand) return false;
+    const std::optional<glm::vec2> button = shopper_.WeaponButtonAt(wanted);
+    if (!button) return false;  // the selector is not up, or does not offer that weapon
+    Tap(*button, now);          // the hand is busy for a reaction time after it
+    return true;
+}
+
 void AutoplayPlayer::Throw(glm::vec2 at, double now) {
-    finger_.Tap(now + 0.5 * kFrame, at, kTapHold);
+    // A shuriken flies where a short tap lifts off; the hands take no tap on the weapon
+    // selector's strip, so what stands close is aimed at higher up.
+    const float lowest = world_.input().screenSize.y * kLowestThrow;
+    finger_.Tap(now + 0.5 * kFrame, {at.x, std::max(at.y, lowest)}, kTapHold);
     ++taps_;
     busyUntil_ = now + settings_.strokeTime;
 }
@@ -316,11 +353,11 @@ bool AutoplayPlayer::LookAtLevelEnd(double now) {
         return false;
     }
     if (levelEndOffer_ == Offer::None) {
-        levelEndOffer_ = TakesOffer() ? Offer::Take : Offer::Skip;
+        levelEndOffer_ = TakesOffer(settings_.ads, offerDraws_) ? Offer::Take : Offer::Skip;
         // A person lets the needle swing a while before stopping it; how long is drawn.
         if (levelEndOffer_ == Offer::Take)
             needleStopAt_ = now + settings_.reactionTime +
-                            std::uniform_real_distribution<double>(0, settings_.needleWatch)(draws_);
+                            std::uniform_real_distribution<double>(0, settings_.needleWatch)(offerDraws_);
     }
     if (levelEndOffer_ == Offer::Take) {
         if (now >= needleStopAt_) StopNeedle(*window, now);

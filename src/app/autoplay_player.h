@@ -19,6 +19,12 @@
 // and the hand is free; a chance not taken comes back after `hesitation`
 // seconds. Skill 0 never swipes; skill 1 takes every chance. Draws come from
 // `seed` alone, so a run repeats exactly.
+//
+// Between levels the shopper (autoplay_shopper.h) says what to tap on the
+// chest screen and the upgrade panel. With a shop choice other than none the
+// player also taps the weapon selector during play: the katana when something
+// comes within the sword's reach, the shuriken when all there is stands
+// further off.
 
 #include <glm/glm.hpp>
 #include <optional>
@@ -26,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/autoplay_shopper.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/component_cache.h"
 #include "platform/scene/event.h"
@@ -67,23 +74,36 @@ std::optional<AdsChoice> ParseAdsChoice(std::string_view name);
 /// How the ad network's viewer treats the ads shown under `choice`: closed under
 /// skip, watched to the end otherwise (under random the coin decides before the ad).
 engine::RewardedWatchPolicy ViewerFor(AdsChoice choice);
+/// Whether an offer is taken under `choice`; under random a coin from `draws` decides.
+bool TakesOffer(AdsChoice choice, std::mt19937& draws);
+
+/// What the autoplay player does between levels (autoplay_shopper.h).
+enum class ShopChoice {
+    None,    ///< buys nothing and changes no weapon; it still opens the chest screen's chests
+    Greedy,  ///< the cheapest affordable upgrade before each level, the newest weapon in hand
+};
+/// "none" or "greedy".
+const char* ShopChoiceName(ShopChoice choice);
+/// The choice named "none" or "greedy"; nothing for any other text.
+std::optional<ShopChoice> ParseShopChoice(std::string_view name);
 
 struct AutoplaySettings {
     float skill = 1;    ///< 0..1: the share of chances taken
     unsigned seed = 1;  ///< seed of every draw of the player
     AfterWin afterWin = AfterWin::Next;
-    AdsChoice ads = AdsChoice::Skip;  ///< what it does with rewarded offers
-    float reach = 8.5f;               ///< units from the camera within which an enemy can be cut
-    double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
-    double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
-    double hesitation = 0.7;          ///< real s before a chance not taken comes back
-    double needleWatch = 3.0;         ///< real s at most it watches the reward needle before stopping it
-    double adAppears = 1.0;           ///< real s after tapping for an ad within which it waits for the ad
-    float swipeLength = 80;           ///< pixels of a swipe, centred on the target
-    float aimHeight = 1.1f;           ///< units above an enemy's feet that the swipe crosses
-    float bulletReach = 7.0f;         ///< units from the camera within which a bullet is cut
-    float throwReach = 20.0f;         ///< units within which a shuriken is thrown at something
-    int barrelWorthIt = 2;            ///< enemies around a barrel that make it worth setting off
+    AdsChoice ads = AdsChoice::Skip;     ///< what it does with rewarded offers
+    ShopChoice shop = ShopChoice::None;  ///< what it does between levels
+    float reach = 8.5f;                  ///< units from the camera within which an enemy can be cut
+    double reactionTime = 0.25;          ///< real s from seeing a button or a chance to touching
+    double strokeTime = 0.5;             ///< real s a sword stroke keeps the hand busy
+    double hesitation = 0.7;             ///< real s before a chance not taken comes back
+    double needleWatch = 3.0;            ///< real s at most it watches the reward needle before stopping it
+    double adAppears = 1.0;              ///< real s after tapping for an ad within which it waits for the ad
+    float swipeLength = 80;              ///< pixels of a swipe, centred on the target
+    float aimHeight = 1.1f;              ///< units above an enemy's feet that the swipe crosses
+    float bulletReach = 7.0f;            ///< units from the camera within which a bullet is cut
+    float throwReach = 20.0f;            ///< units within which a shuriken is thrown at something
+    int barrelWorthIt = 2;               ///< enemies around a barrel that make it worth setting off
 };
 
 class AutoplayPlayer {
@@ -116,8 +136,9 @@ private:
 
     bool LookAtButtons(double now);
     bool LookAtOffer(double now);
-    bool TakesOffer();
     void LookForTargets(double now);
+    /// Taps the weapon selector when the other weapon suits what is in reach; true when it did.
+    bool PicksWeaponFor(bool throwing, double now);
     /// Makes `point` the `best` (and says so) when it shows on screen within `reach` and nearer than `best`.
     bool Consider(glm::vec3 point, float reach, Target& best) const;
     Target NearestBullet(float reach);
@@ -147,6 +168,10 @@ private:
     AutoplaySettings settings_;
     engine::ScriptedInput finger_;
     std::mt19937 draws_;
+    // Choices about offers and the needle draw from a stream of their own, so
+    // that how a fight went (how many strokes it took) never decides them.
+    std::mt19937 offerDraws_;
+    AutoplayShopper shopper_;  // the screens between levels, and the weapon in hand
     // What is on the screen is looked for again only when the scenes changed;
     // in between the player checks which of the things it knows are showing.
     engine::ComponentCache<game::WinPanel> winPanels_;

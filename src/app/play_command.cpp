@@ -73,6 +73,19 @@ public:
         std::fflush(stdout);
     }
 
+    /// One line per purchase or grant.
+    void Event(const PlayEvent& event) {
+        if (options_.quiet) return;
+        if (options_.json) {
+            nlohmann::json line = {{"kind", event.kind},   {"what", event.what},       {"price", event.price},
+                                   {"coins", event.coins}, {"balance", event.balance}, {"level", event.level}};
+            fmt::print("{}\n", line.dump());
+        } else {
+            fmt::print("  {:<9} {:<52} price {:>5}  balance {:>6}\n", event.kind, event.what, event.price,
+                       event.balance);
+        }
+    }
+
     void Summary(const RunTally& run) {
         if (options_.quiet) return;
         const double framesPerSecond = run.wallSeconds > 0 ? double(run.frames) / run.wallSeconds : 0.0;
@@ -89,6 +102,7 @@ public:
                                       {"seed", options_.seed},
                                       {"skill", options_.skill},
                                       {"ads", AdsChoiceName(options_.ads)},
+                                      {"shop", ShopChoiceName(options_.shop)},
                                       {"saved", run.saved}};
             fmt::print("{}\n", nlohmann::json{{"summary", summary}}.dump());
         } else {
@@ -120,6 +134,7 @@ SessionSettings SettingsFor(const PlayOptions& options, const std::string& saveP
     settings.seed = options.seed;
     settings.autoplay.skill = options.skill;
     settings.autoplay.ads = options.ads;
+    settings.autoplay.shop = options.shop;
     // A relative file is where the command was given, not next to the save.
     std::error_code error;
     if (!options.analytics.empty())
@@ -135,6 +150,7 @@ void PlayLevels(PlaySession& session, const PlayOptions& options, PlayReport& re
     const auto started = Clock::now();
     while ((options.levels == 0 || run.levels() < options.levels) && !session.OutOfFrames()) {
         const LevelResult level = session.PlayLevel();
+        for (const PlayEvent& event : session.events().TakeNew()) report.Event(event);
         report.Level(level);
         run.Count(level.outcome);
         if (level.outcome == LevelOutcome::Timeout)

@@ -71,6 +71,7 @@ PlaySession::~PlaySession() {
     onLose_.Reset();
     onKilled_.Reset();
     onRevived_.Reset();
+    events_.StopWatching();
     player_.reset();
     world_.reset();  // the game stops reaching the save before the scope gives it back
     content_.reset();
@@ -114,6 +115,7 @@ void PlaySession::BeginLevel() {
     current_.scene = world_->activeScene().name();
     current_.uiLevel = game::PlayerProgress::CurrentUILevel();
     balanceAtStart_ = game::PlayerWallet::GetCurrentMoney();
+    paidAtStart_ = events_.Paid();
     onDefeated_.Reset();
     onWin_.Reset();
     onLose_.Reset();
@@ -128,6 +130,7 @@ void PlaySession::BeginLevel() {
         });
         onRevived_ = levelHub->OnPlayerReanimate.Add([this] { killedAt_ = -1; });
     }
+    events_.Watch(*world_);
 }
 
 LevelResult PlaySession::PlayLevel() {
@@ -158,7 +161,8 @@ LevelResult PlaySession::PlayLevel() {
         }
     }
     current_.coins = game::PlayerWallet::GetCurrentMoney();
-    current_.earned = current_.coins - balanceAtStart_;
+    // What was bought on the level's start screen is not taken off what the level brought.
+    current_.earned = current_.coins - balanceAtStart_ + int(events_.Paid() - paidAtStart_);
     current_.seconds = world_->time().time() - startedAt_;
     current_.frames = long(world_->time().frameCount()) - startFrame_;
     for (FrameWatcher* watcher : watchers_) watcher->LevelEnded(current_);

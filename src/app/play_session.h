@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/autoplay_player.h"
+#include "app/play_events.h"
 #include "platform/content/content.h"
 #include "platform/content/type_registry.h"
 #include "platform/prefs/preference_store.h"
@@ -37,9 +38,9 @@ struct LevelResult {
     LevelOutcome outcome = LevelOutcome::Timeout;
     int enemiesDefeated = 0;  ///< defeats announced while it ran
     int coins = 0;            ///< the wallet's balance when it ended
-    int earned = 0;           ///< coins the wallet gained while it ran (the balance's change)
-    double seconds = 0;       ///< game seconds from its first frame to its end
-    long frames = 0;          ///< frames it ran
+    int earned = 0;      ///< coins the wallet gained while it ran (the balance's change, purchases left out)
+    double seconds = 0;  ///< game seconds from its first frame to its end
+    long frames = 0;     ///< frames it ran
 };
 
 struct SessionSettings {
@@ -90,6 +91,8 @@ public:
 
     engine::World& world() { return *world_; }
     AutoplayPlayer& player() { return *player_; }  ///< only with `withAutoplay`
+    /// The run's purchases and grants, and its tally of the balance.
+    PlayEvents& events() { return events_; }
     /// The content scenes are built from (a tool may add a scene outside the build list).
     engine::Content& content() { return *content_; }
     /// The hub of the level being played, or null.
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::Content> content_;
     std::unique_ptr<AutoplayPlayer> player_;
+    PlayEvents events_;
     std::vector<FrameWatcher*> watchers_;  // a handful at most: a recording, pictures, a bench log
     bool ok_ = false;
 
@@ -120,6 +124,7 @@ private:
     double startedAt_ = 0;
     double killedAt_ = -1;  // game s of the death the level has not got over yet, or -1
     int balanceAtStart_ = 0;
+    long paidAtStart_ = 0;  // coins the run had paid for purchases when the level began
     long startFrame_ = 0;
     bool won_ = false, lost_ = false;
     LevelResult current_;

@@ -88,6 +88,8 @@ public:
     static constexpr StoredInt StoredUpgradeLevel{PrefsPlayerHealthUpgradeLevel, 0, 0, MaxUpgradeLevel};
     /// A skin's or weapon's unlock flag, through `For` with its progress key.
     static constexpr StoredInt StoredUnlockFlag{PrefsProgressSuffix, 0, 0, 1};
+    /// The chest reward row that comes next; past the table's end it starts over.
+    static constexpr StoredInt StoredNextChestRewardIndex{PrefsNextRewardedChestRewardIndex, 0, 0, MaxUILevel};
     static constexpr StoredInt StoredSoundsEnabled{PrefsSoundsEnabled, 0, 0, 1};
     static constexpr StoredInt StoredHapticEnabled{PrefsHapticEnabled, 0, 0, 1};
     static constexpr StoredInt StoredLastSelectedSkin{PrefsLastSelectedSkin, 0, 0,

@@ -11,6 +11,7 @@
 #include "ui/rate_app_window.h"
 #include "ui/rewarded_panel.h"
 #include "ui/rewarded_video_waiter.h"
+#include "ui/shop_types.h"
 #include "ui/start_button.h"
 #include "ui/survive_panel.h"
 #include "ui/try_sword_panel.h"
@@ -68,6 +69,7 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
         .Field("removeKey", &DevelopWindow::removeKey);
     RegisterRewardedOfferTypes(registry);
     RegisterHudTypes(registry);
+    RegisterShopTypes(registry);
 }
 
 }  // namespace game

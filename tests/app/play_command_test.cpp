@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,12 +26,13 @@ namespace {
 
 struct Played {
     int exitCode;
-    std::vector<nlohmann::json> lines;
-    std::string err;  ///< what reached stderr besides the log, which is off
+    std::vector<nlohmann::json> lines;   ///< one per level, then the summary
+    std::vector<nlohmann::json> events;  ///< the purchases and grants, each with its `kind`
+    std::string err;                     ///< what reached stderr besides the log, which is off
 };
 
 Played Play(const std::string& save, int levels, float skill, double timeLimit = 120, long frames = 0,
-            const std::string& analytics = {}) {
+            const std::string& analytics = {}, app::ShopChoice shop = app::ShopChoice::None) {
     app::PlayOptions options;
     options.analytics = analytics;
     options.save = save;
@@ -39,13 +42,16 @@ Played Play(const std::string& save, int levels, float skill, double timeLimit =
     options.levelTimeLimit = timeLimit;
     options.frames = frames;
     options.json = true;
+    options.shop = shop;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    Played played{app::RunPlay(options), {}, {}};
+    Played played{app::RunPlay(options), {}, {}, {}};
     played.err = ::testing::internal::GetCapturedStderr();
     std::istringstream out(::testing::internal::GetCapturedStdout());
-    for (std::string line; std::getline(out, line);)
-        played.lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    for (std::string line; std::getline(out, line);) {
+        nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+        (parsed.contains("kind") ? played.events : played.lines).push_back(std::move(parsed));
+    }
     return played;
 }
 
@@ -190,6 +196,33 @@ TEST_F(PlayCommand, EachLevelEarnsTheChangeOfTheBalanceAndNoAnalyticsFileIsWritt
     EXPECT_GT(played.lines[1].value("earned", 0), 0) << "the second pays at its level-end window";
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
         EXPECT_NE(entry.path().extension(), ".jsonl") << entry.path() << " beside the save";
+}
+
+TEST_F(PlayCommand, WithTheGreedyShopperEachPurchaseOrGrantIsALineWithItsPriceAndTheBalanceAfterIt) {
+    const Played played = Play(folder.Path("save.db"), 2, 1, 120, 0, {}, app::ShopChoice::Greedy);
+    ASSERT_EQ(played.lines.size(), 3u);
+    ASSERT_FALSE(played.events.empty());
+    for (const nlohmann::json& event : played.events)
+        for (const char* key : {"kind", "what", "price", "coins", "balance", "level"})
+            EXPECT_TRUE(event.contains(key)) << key << " in " << event.dump();
+    // The first level's coins pay for the cheapest first level of an upgrade on the second start screen.
+    std::ifstream in(std::string(BR_CONTENT_DIR) + "/assets/progression/default.json");
+    const nlohmann::json tables = nlohmann::json::parse(in, nullptr, false);
+    int cheapest = INT_MAX;
+    for (const char* table :
+         {"damageMultiplierProgression", "moneyBonusProgression", "playerHealthProgression"})
+        cheapest = std::min(cheapest, tables[table][1].value("cost", INT_MAX));
+    const auto upgrade =
+        std::find_if(played.events.begin(), played.events.end(),
+                     [](const nlohmann::json& event) { return event.value("kind", "") == "upgrade"; });
+    ASSERT_NE(upgrade, played.events.end());
+    EXPECT_EQ(upgrade->value("price", 0), cheapest) << upgrade->dump();
+    EXPECT_EQ(upgrade->value("level", 0), 2);
+    const int afterFirst = played.lines[0].value("coins", 0);
+    EXPECT_EQ(upgrade->value("balance", -1), afterFirst - cheapest) << "the balance right after the purchase";
+    EXPECT_EQ(played.lines[1].value("coins", 0), afterFirst - cheapest + played.lines[1].value("earned", 0))
+        << "the second level's earned coins leave the purchase out";
+    EXPECT_EQ(played.lines[2]["summary"].value("shop", ""), "greedy");
 }
 
 TEST_F(PlayCommand, TheAnalyticsFileOfATwoLevelRunHoldsTheCatalogueInOrderWithItsCounters) {

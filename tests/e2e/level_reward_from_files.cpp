@@ -13,6 +13,17 @@ using json = nlohmann::json;
 // The component types that are enemies and carry a reward for the kill.
 bool IsEnemy(const std::string& type) { return type == "StrikingEnemy" || type == "ShootingEnemy"; }
 
+// True when overrides by path reach a component that takes part in the reward
+// (a label's text on a screen changes nothing of it).
+bool ChangesReward(const json& overrides) {
+    for (const json& target : overrides)
+        for (const json& component : target.value("components", json::array())) {
+            const std::string type = component.value("type", "");
+            if (IsEnemy(type) || type == "TreasureChest" || type == "PlayerProgress") return true;
+        }
+    return false;
+}
+
 class Reader {
 public:
     Reader(std::filesystem::path root, int moneyBonusLevel)
@@ -42,8 +53,8 @@ private:
         json object = written.contains("template")
                           ? Expand(Load("templates/" + written["template"].get<std::string>() + ".json"))
                           : json::object();
-        if (written.contains("overrides") && result_.problem.empty())
-            result_.problem = "overrides by path are not read here";
+        if (written.contains("overrides") && ChangesReward(written["overrides"]) && result_.problem.empty())
+            result_.problem = "overrides by path of what pays are not read here";
         if (written.contains("active")) object["active"] = written["active"];
         json& components = object["components"];
         if (!components.is_array()) components = json::array();
@@ -77,6 +88,7 @@ private:
                 ++result_.enemies;
                 result_.killRewards += component.value("rewardForKill", 0);
             }
+            if (type == "TreasureChest") result_.treasure += component.value("reward", 0);
             if (type == "PlayerProgress") ReadBonus(component.value("progressionData", ""));
         }
         for (const json& child : object["children"]) Walk(child);

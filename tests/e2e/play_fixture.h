@@ -20,6 +20,7 @@ struct E2E : ::testing::Test {
     engine::LogCapture log;
     std::unique_ptr<engine::PreferenceStore> save = engine::PreferenceStore::InMemory();
     std::unique_ptr<app::PlaySession> session;
+    app::ShopChoice shop = app::ShopChoice::None;  ///< what the player does between levels
 
     E2E() { engine::Log::SetStderrEnabled(false); }
     ~E2E() override {
@@ -36,6 +37,7 @@ struct E2E : ::testing::Test {
         settings.autoplay.skill = skill;
         settings.autoplay.afterWin = afterWin;
         settings.autoplay.ads = ads;
+        settings.autoplay.shop = shop;
         settings.levelTimeLimit = 60;
         session = std::make_unique<app::PlaySession>(*save, settings);
         ASSERT_TRUE(session->ok()) << FirstError();

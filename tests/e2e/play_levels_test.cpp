@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/observer.h"
+#include "e2e/level_reward_from_files.h"
 #include "e2e/play_fixture.h"
 #include "enemies/striking_enemy.h"
 #include "platform/services/offline_review_service.h"
@@ -52,7 +53,8 @@ TEST_F(E2E, TheFirstLevelFromAFreshSaveIsWonThroughTheRatingAndPaysAtTheFinishAn
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->LaunchedCount(), 1) << "the store's review sheet came up";
     const int reward = save->GetInt(GameConstants::PrefsMoney);
-    EXPECT_EQ(reward, 30) << "three enemies at ten coins, paid by the finish";
+    EXPECT_EQ(reward, e2e::ReadLevelReward(BR_CONTENT_DIR, "Level1", 0).Reward())
+        << "three enemies at ten coins and the treasure chest on the way, paid by the finish";
     EXPECT_FALSE(save->HasKey(GameConstants::PrefsCurrentUILevel)) << "nothing advances before next";
 
     // The level-end window then pays by its own rules: plainly, on no-thanks.
