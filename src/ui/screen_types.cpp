@@ -13,6 +13,7 @@
 #include "ui/start_button.h"
 #include "ui/survive_panel.h"
 #include "ui/try_sword_panel.h"
+#include "ui/tutorial_types.h"
 #include "ui/win_panel.h"
 
 namespace game {
@@ -58,6 +59,7 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
         .Field("later", &RateAppWindow::later);
     RegisterRewardedOfferTypes(registry);
     RegisterHudTypes(registry);
+    RegisterTutorialTypes(registry);
 }
 
 }  // namespace game
