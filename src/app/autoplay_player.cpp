@@ -17,6 +17,7 @@
 #include "ui/rewarded_panel.h"
 #include "ui/start_button.h"
 #include "ui/survive_panel.h"
+#include "ui/swipe_hand.h"
 #include "ui/win_panel.h"
 
 namespace app {
@@ -197,12 +198,24 @@ void AutoplayPlayer::LookAtEnemies(double now) {
     Swipe(targetOnScreen, now);
 }
 
+glm::vec2 AutoplayPlayer::SwipeDirection() {
+    const game::SwipeHand* hint = swipeHints_.FindObjectOfType(world_);
+    if (!hint || !hint->Showing() || !hint->start || !hint->end) return {1, 0};
+    const glm::vec2 along = hint->end->position() - hint->start->position();
+    const float length = glm::length(along);
+    return length > 1 ? along / length : glm::vec2(1, 0);
+}
+
 void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
     // One stretch of movement in one frame: the swipe's two ends sit either side
-    // of the target, so the stroke aims through it. Left or right, as the hand likes.
-    const float side = std::bernoulli_distribution(0.5)(draws_) ? 1.0f : -1.0f;
-    const glm::vec2 from = across - glm::vec2(side * settings_.swipeLength * 0.5f, 0);
-    const glm::vec2 to = across + glm::vec2(side * settings_.swipeLength * 0.5f, 0);
+    // of the target, so the stroke aims through it. Either way, as the hand likes,
+    // unless the hint shows which way.
+    const bool hinted = SwipeDirection() != glm::vec2(1, 0);
+    const bool flip = std::bernoulli_distribution(0.5)(draws_);
+    const float side = hinted || flip ? 1.0f : -1.0f;
+    const glm::vec2 half = SwipeDirection() * (side * settings_.swipeLength * 0.5f);
+    const glm::vec2 from = across - half;
+    const glm::vec2 to = across + half;
     // Keyframes a quarter frame either side of the frames that sample them.
     const double first = now + kFrame;
     finger_.Press(first - 0.5 * kFrame, from);

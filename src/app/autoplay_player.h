@@ -3,7 +3,8 @@
 // looks at the screen as a person would (where the buttons are, where the
 // enemies stand and how close they have come) and puts touches on the
 // engine's scripted input for the coming frames: a tap on the start button,
-// a short horizontal swipe across an enemy that has come within reach, on a
+// a short horizontal swipe across an enemy that has come within reach (along
+// the tutorial's swipe hint while one is drawn, as a new player copies it), on a
 // won level a tap that stops the reward needle (or on no-thanks), a tap on the
 // end screen's next (or restart) button, and on the survive offer's get-reward
 // or no-thanks button. While a full-screen ad is up it touches nothing, as a
@@ -35,6 +36,7 @@ class RewardedPanel;
 class StartButton;
 class StrikingEnemy;
 class SurvivePanel;
+class SwipeHand;
 class WinPanel;
 }  // namespace game
 
@@ -104,6 +106,8 @@ private:
     bool TapButtonOf(const char* what, glm::vec2 where, double now);
     void Tap(glm::vec2 where, double now);
     void Swipe(glm::vec2 across, double now);
+    /// The screen direction of the next swipe: the tutorial's hint while it is drawn, else sideways.
+    glm::vec2 SwipeDirection();
 
     // The level-end window: the needle is stopped at a drawn moment (and the
     // ad it asks for watched), or no-thanks is waited for and tapped.
@@ -128,6 +132,7 @@ private:
     engine::ComponentCache<game::SurvivePanel> survivePanels_;
     engine::ComponentCache<game::RewardedMultiplierIndicator> levelEndWindows_;
     engine::ComponentCache<game::StrikingEnemy> allEnemies_;
+    engine::ComponentCache<game::SwipeHand> swipeHints_;
     std::vector<game::StrikingEnemy*> enemies_;  // kept across frames: looking allocates nothing
     double busyUntil_ = 0;                       // real s: the finger or the hand is busy until then
     double buttonSeenAt_ = -1;                   // real s: when the button now on screen was first seen
