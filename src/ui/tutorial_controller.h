@@ -14,7 +14,6 @@ namespace game {
 
 class Player;
 class PlayerHands;
-class ShootingEnemy;
 class StrikingEnemy;
 
 class TutorialController : public engine::Component {
@@ -22,7 +21,6 @@ class TutorialController : public engine::Component {
 public:
     // Set in the scene; the hints find their own way, so these only name the cast.
     engine::Handle<StrikingEnemy> firstEnemy;
-    engine::Handle<ShootingEnemy> secondEnemy;
     engine::Handle<PlayerHands> hands;
     engine::Handle<Player> player;
     engine::Handle<engine::GameObject> startUI;  ///< hint over the start screen; hidden at the first hit

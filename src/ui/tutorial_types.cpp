@@ -1,6 +1,5 @@
 #include "ui/tutorial_types.h"
 
-#include "enemies/shooting_enemy.h"
 #include "enemies/striking_enemy.h"
 #include "platform/content/field_bounds.h"
 #include "player/player.h"
@@ -15,7 +14,6 @@ namespace game {
 void RegisterTutorialTypes(engine::TypeRegistry& registry) {
     registry.AddComponent<TutorialController>("TutorialController")
         .Field("firstEnemy", &TutorialController::firstEnemy)
-        .Field("secondEnemy", &TutorialController::secondEnemy)
         .Field("hands", &TutorialController::hands)
         .Field("player", &TutorialController::player)
         .Field("startUI", &TutorialController::startUI)
