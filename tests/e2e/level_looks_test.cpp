@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +103,28 @@ TEST_F(E2E, ThreeLevelsFromAFreshSaveShowTheTutorialOnceAndMoveThePaletteOn) {
     for (int i : {0, 1, 2})
         EXPECT_GT(seen[i].sheetCellsPlayed, 0) << seen[i].scene << ": the blood splashes play their sheets";
     EXPECT_EQ(FirstError(), "");
+}
+
+TEST_F(E2E, TheShippedPalettesDifferInFogSkyAndAmbientLight) {
+    Start(1);
+    const auto* changer = world().FindObjectOfType<LevelPaletteChanger>();
+    ASSERT_NE(changer, nullptr);
+    const auto& palettes = changer->palettes;
+    ASSERT_GE(palettes.size(), 4u);
+    // Apart by at least a tenth in some channel: a step a player sees.
+    const auto apart = [](engine::Color a, engine::Color b) {
+        const glm::vec3 difference = glm::abs(glm::vec3(a) - glm::vec3(b));
+        return std::max({difference.x, difference.y, difference.z}) >= 0.1f;
+    };
+    for (std::size_t i = 0; i < palettes.size(); ++i) {
+        ASSERT_TRUE(palettes[i] && palettes[i]->sky && palettes[i]->ground) << "palette " << i;
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_TRUE(apart(palettes[i]->fogColor, palettes[j]->fogColor)) << i << " and " << j;
+            EXPECT_TRUE(apart(palettes[i]->sky->color, palettes[j]->sky->color)) << i << " and " << j;
+            EXPECT_TRUE(apart(palettes[i]->ambientSkyColor, palettes[j]->ambientSkyColor))
+                << i << " and " << j;
+        }
+    }
 }
 
 }  // namespace
