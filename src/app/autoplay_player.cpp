@@ -22,6 +22,7 @@
 #include "ui/rewarded_panel.h"
 #include "ui/start_button.h"
 #include "ui/survive_panel.h"
+#include "ui/swipe_hand.h"
 #include "ui/win_panel.h"
 
 namespace app {
@@ -329,12 +330,25 @@ void AutoplayPlayer::Throw(glm::vec2 at, double now) {
     busyUntil_ = now + settings_.strokeTime;
 }
 
+std::optional<glm::vec2> AutoplayPlayer::HintedDirection() {
+    const game::SwipeHand* hint = swipeHints_.FindObjectOfType(world_);
+    if (!hint || !hint->Showing() || !hint->start || !hint->end) return std::nullopt;
+    const glm::vec2 along = hint->end->position() - hint->start->position();
+    const float length = glm::length(along);
+    if (length <= 1) return std::nullopt;
+    return along / length;
+}
+
 void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
     // One stretch of movement in one frame: the swipe's two ends sit either side
-    // of the target, so the stroke aims through it. Left or right, as the hand likes.
-    const float side = std::bernoulli_distribution(0.5)(draws_) ? 1.0f : -1.0f;
-    const glm::vec2 from = across - glm::vec2(side * settings_.swipeLength * 0.5f, 0);
-    const glm::vec2 to = across + glm::vec2(side * settings_.swipeLength * 0.5f, 0);
+    // of the target, so the stroke aims through it. Either way, as the hand likes,
+    // unless the hint shows which way.
+    const std::optional<glm::vec2> hinted = HintedDirection();
+    const bool flip = std::bernoulli_distribution(0.5)(draws_);
+    const glm::vec2 direction = hinted ? *hinted : glm::vec2(flip ? 1.0f : -1.0f, 0);
+    const glm::vec2 half = direction * (settings_.swipeLength * 0.5f);
+    const glm::vec2 from = across - half;
+    const glm::vec2 to = across + half;
     // Keyframes a quarter frame either side of the frames that sample them.
     const double first = now + kFrame;
     finger_.Press(first - 0.5 * kFrame, from);

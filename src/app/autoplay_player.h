@@ -4,9 +4,10 @@
 // enemies stand and how close they have come, the bullets flying at it, the
 // crates in the way and the barrels among enemies) and puts touches on the
 // engine's scripted input for the coming frames: a tap on the start button,
-// a short horizontal swipe across what has come within reach (with shurikens
-// in hand, a tap on it instead), on a won level a tap that stops the reward
-// needle (or on no-thanks), a tap on the end screen's next (or restart)
+// a short horizontal swipe across what has come within reach (along the
+// tutorial's swipe hint while one is drawn, as a new player copies it; with
+// shurikens in hand, a tap on it instead), on a won level a tap that stops the
+// reward needle (or on no-thanks), a tap on the end screen's next (or restart)
 // button, and on the survive offer's get-reward or no-thanks button. While a
 // full-screen ad is up it touches nothing, as a person could not. It never
 // calls game code and never changes game state; whatever happens, happens
@@ -50,6 +51,7 @@ class RewardedMultiplierIndicator;
 class RewardedPanel;
 class StartButton;
 class SurvivePanel;
+class SwipeHand;
 class WinPanel;
 }  // namespace game
 
@@ -152,6 +154,8 @@ private:
     void Tap(glm::vec2 where, double now);
     void Swipe(glm::vec2 across, double now);
     void Throw(glm::vec2 at, double now);
+    /// The screen direction the tutorial's swipe hint shows while it is drawn.
+    std::optional<glm::vec2> HintedDirection();
 
     // The level-end window: the needle is stopped at a drawn moment (and the
     // ad it asks for watched), or no-thanks is waited for and tapped.
@@ -184,6 +188,7 @@ private:
     engine::ComponentCache<game::Obstacle> allObstacles_;
     engine::ComponentCache<game::ExplosiveBarrel> allBarrels_;
     engine::ComponentCache<game::PlayerHands> hands_;
+    engine::ComponentCache<game::SwipeHand> swipeHints_;
     // Kept across frames: looking allocates nothing.
     std::vector<game::Enemy*> enemies_;
     std::vector<game::Bullet*> bullets_;

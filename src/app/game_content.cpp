@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/core_content.h"
+#include "effects/effects_types.h"
 #include "enemies/enemies_types.h"
 #include "flow/flow_types.h"
 #include "platform/animation/animation_content.h"
@@ -40,6 +41,7 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
     engine::RegisterAudioTypes(registry);
     engine::RegisterSlicerTypes(registry);
     game::RegisterCoreTypes(registry);
+    game::RegisterEffectsTypes(registry);
     game::RegisterProgressionTypes(registry);
     game::RegisterFlowTypes(registry);
     game::RegisterServiceTypes(registry);

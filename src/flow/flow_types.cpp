@@ -10,6 +10,8 @@
 #include "flow/control_point.h"
 #include "flow/finish.h"
 #include "flow/level_manager.h"
+#include "flow/level_palette.h"
+#include "flow/level_palette_changer.h"
 #include "flow/preloader.h"
 #include "flow/tween_setup.h"
 #include "platform/content/field_codec.h"
@@ -57,6 +59,19 @@ void RegisterRouteTypes(engine::TypeRegistry& registry) {
     registry.AddComponent<CitySector>("CitySector").Field("weight", &CitySector::weight);
 }
 
+void RegisterPaletteTypes(engine::TypeRegistry& registry) {
+    registry.AddRecord<LevelPalette>("LevelPalette")
+        .Field("fogColor", &LevelPalette::fogColor)
+        .Field("ambientSkyColor", &LevelPalette::ambientSkyColor)
+        .Field("ambientGroundColor", &LevelPalette::ambientGroundColor)
+        .Field("sky", &LevelPalette::sky)
+        .Field("ground", &LevelPalette::ground);
+    registry.AddComponent<LevelPaletteChanger>("LevelPaletteChanger")
+        .Field("changePaletteLevelStep", &LevelPaletteChanger::changePaletteLevelStep,
+               engine::Between(1, 1000))
+        .Field("palettes", &LevelPaletteChanger::palettes);
+}
+
 }  // namespace
 
 void RegisterFlowTypes(engine::TypeRegistry& registry) {
@@ -81,6 +96,7 @@ void RegisterFlowTypes(engine::TypeRegistry& registry) {
         .Field("loadProgress", &Preloader::loadProgress);
     registry.AddComponent<TweenSetup>("TweenSetup");
     RegisterRouteTypes(registry);
+    RegisterPaletteTypes(registry);
 }
 
 }  // namespace game

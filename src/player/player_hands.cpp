@@ -269,10 +269,20 @@ void PlayerHands::ShurikenSkill(const std::vector<glm::vec3>& targetLocations) {
 
 engine::Routine PlayerHands::ShurikenSkillSequence(std::vector<glm::vec3> targets) {
     ShowHandWithShuriken();
+    ShowSkillFlash(true);
     co_await engine::WaitRealSeconds(kSkillWait);
     if (ShurikenGun* hand = shurikenHand.Get()) hand->MultipleThrow(targets);
     co_await engine::WaitRealSeconds(kSkillWait);
+    ShowSkillFlash(false);
     HideHandWithShuriken();
+}
+
+void PlayerHands::ShowSkillFlash(bool shown) {
+    engine::GameObject* flash = skillFlash.Get();
+    if (!flash) return;
+    // Off first, so a flash still showing from the last skill plays again from its first cell.
+    flash->SetActive(false);
+    flash->SetActive(shown);
 }
 
 void PlayerHands::ShowHandWithShuriken() {

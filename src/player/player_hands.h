@@ -45,6 +45,7 @@ public:
     float movementInterpolation = 10;  ///< per second: easing rate of the per-frame blends
     glm::vec3 rotationOffset{0};       ///< Euler degrees added to the hold-mode turn
     float attackDelay = 0.2f;          ///< s a touch is held before it is a hold; wait of the tap routines
+    engine::Handle<engine::GameObject> skillFlash;  ///< shown while the shuriken skill is under way; optional
 
     /// The weapon in hand; changes only through `ChangeWeapon`.
     WeaponType CurrentWeapon() const { return currentWeapon; }
@@ -87,6 +88,7 @@ private:
     engine::Routine FakeSwipe();
     engine::Routine FireShot();
     engine::Routine ShurikenSkillSequence(std::vector<glm::vec3> targets);
+    void ShowSkillFlash(bool shown);
 
     glm::vec3 shurikenIdlePlace{0}, shurikenHidePlace{0};  // local space of the shuriken hand's parent
     glm::vec3 katanaIdlePlace{0}, katanaHidePlace{0};      // local space of the position pivot's parent

@@ -43,7 +43,8 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("distanceFromCamera", &PlayerHands::distanceFromCamera)
         .Field("movementInterpolation", &PlayerHands::movementInterpolation)
         .Field("rotationOffset", &PlayerHands::rotationOffset)
-        .Field("attackDelay", &PlayerHands::attackDelay);
+        .Field("attackDelay", &PlayerHands::attackDelay)
+        .Field("skillFlash", &PlayerHands::skillFlash);
     registry.AddComponent<Player>("Player")
         .Field("rageMode", &Player::rageMode)
         .Field("hands", &Player::hands)

@@ -29,7 +29,7 @@ public:
     static constexpr std::string_view PrefsCurrentUILevel = "currentUILevel";          ///< int, 1 when absent
     static constexpr std::string_view PrefsCurrentScene = "currentLevel";              ///< int level index, 0
     static constexpr std::string_view PrefsIsLevelCirclePassed = "circleLevelPassed";  ///< int 0/1
-    static constexpr std::string_view PrefsIsTutorialPassed = "tutorialPassed";        ///< int, reserved
+    static constexpr std::string_view PrefsIsTutorialPassed = "tutorialPassed";        ///< int 0/1, 0
     static constexpr std::string_view PrefsIsPlayerRatedApp = "IsPlayerRatedApp";      ///< presence only
     static constexpr std::string_view PrefsAppLaunchesCount = "AppLaunchesCount";      ///< int starts, 0
     static constexpr std::string_view PrefsNextBonusLevel = "nextBonusLevel";          ///< int index, 0
@@ -38,9 +38,10 @@ public:
     static constexpr std::string_view PrefsSoundsEnabled = "SoundsEnabled";  ///< int 0/1, 0
     static constexpr std::string_view PrefsHapticEnabled = "HapticEnabled";  ///< int 0/1, 0
     static constexpr std::string_view PrefsGlobalProgressFirstLevel = "GlobalProgressFirstLevel";
-    static constexpr std::string_view PrefsLastSelectedSkin = "LastSelectedSkin";  ///< int SwordSkin, 0
-    static constexpr std::string_view PrefsCurrentPaletteIndex = "CurrentPaletteIndex";
-    static constexpr std::string_view PrefsNextPaletteProgress = "NextPaletteProgress";
+    static constexpr std::string_view PrefsLastSelectedSkin = "LastSelectedSkin";        ///< int SwordSkin, 0
+    static constexpr std::string_view PrefsCurrentPaletteIndex = "CurrentPaletteIndex";  ///< int palette, 0
+    static constexpr std::string_view PrefsNextPaletteProgress =
+        "NextPaletteProgress";                                                         ///< int levels won, 0
     static constexpr std::string_view PrefsNextSkinProgress = "NextSkinProgress";      ///< int levels won
     static constexpr std::string_view PrefsNextWeaponProgress = "NextWeaponProgress";  ///< int levels won
     static constexpr std::string_view PrefsHealOnHitUpgradeLevel = "DamageMultiplierUpgradeLevel";
@@ -90,6 +91,9 @@ public:
     static constexpr StoredInt StoredUnlockFlag{PrefsProgressSuffix, 0, 0, 1};
     /// The chest reward row that comes next; past the table's end it starts over.
     static constexpr StoredInt StoredNextChestRewardIndex{PrefsNextRewardedChestRewardIndex, 0, 0, MaxUILevel};
+    static constexpr StoredInt StoredCurrentPaletteIndex{PrefsCurrentPaletteIndex, 0, 0, MaxUILevel};
+    static constexpr StoredInt StoredNextPaletteProgress{PrefsNextPaletteProgress, 0, 0, MaxUILevel};
+    static constexpr StoredInt StoredTutorialPassed{PrefsIsTutorialPassed, 0, 0, 1};
     static constexpr StoredInt StoredSoundsEnabled{PrefsSoundsEnabled, 0, 0, 1};
     static constexpr StoredInt StoredHapticEnabled{PrefsHapticEnabled, 0, 0, 1};
     static constexpr StoredInt StoredLastSelectedSkin{PrefsLastSelectedSkin, 0, 0,

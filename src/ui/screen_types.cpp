@@ -15,6 +15,7 @@
 #include "ui/start_button.h"
 #include "ui/survive_panel.h"
 #include "ui/try_sword_panel.h"
+#include "ui/tutorial_types.h"
 #include "ui/win_panel.h"
 
 namespace game {
@@ -70,6 +71,7 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
     RegisterRewardedOfferTypes(registry);
     RegisterHudTypes(registry);
     RegisterShopTypes(registry);
+    RegisterTutorialTypes(registry);
 }
 
 }  // namespace game

@@ -103,14 +103,17 @@ std::string ContentWithFasterEnemies(const engine::test::ScratchFolder& folder) 
     const fs::path scene = copy / "scenes" / "Level1.json";
     nlohmann::json level = nlohmann::json::parse(ReadText(scene));
     int changed = 0;
-    for (nlohmann::json& waypoint : level["objects"][3]["children"]) {
-        if (!waypoint.contains("children")) continue;
-        for (nlohmann::json& enemy : waypoint["children"])
-            if (enemy["template"] == "enemies/MeleeEnemy") {
-                enemy["components"] = nlohmann::json::array({nlohmann::json{
-                    {"type", "StrikingEnemy"}, {"movementSpeed", 9}, {"attackPeriod", 0.33}}});
-                ++changed;
-            }
+    for (nlohmann::json& root : level["objects"]) {
+        if (root.value("name", "") != "Route") continue;
+        for (nlohmann::json& waypoint : root["children"]) {
+            if (!waypoint.contains("children")) continue;
+            for (nlohmann::json& enemy : waypoint["children"])
+                if (enemy["template"] == "enemies/MeleeEnemy") {
+                    enemy["components"] = nlohmann::json::array({nlohmann::json{
+                        {"type", "StrikingEnemy"}, {"movementSpeed", 9}, {"attackPeriod", 0.33}}});
+                    ++changed;
+                }
+        }
     }
     EXPECT_GT(changed, 0) << "no melee enemy found under Level1's route";
     std::ofstream(scene) << level.dump(1);

@@ -8,6 +8,7 @@
 #include "core/core_content.h"
 #include "core/core_world.h"
 #include "core/object_pooler.h"
+#include "effects/effects_types.h"
 #include "enemies/enemies_types.h"
 #include "enemies/striking_enemy.h"
 #include "platform/animation/animation_content.h"
@@ -47,6 +48,7 @@ struct EnemyTemplates : CoreWorld {
         engine::RegisterUiTypes(registry);
         engine::RegisterSlicerTypes(registry);
         RegisterCoreTypes(registry);
+        RegisterEffectsTypes(registry);
         RegisterWeaponsTypes(registry);
         RegisterEnemiesTypes(registry);
         AnimatorHashes::CacheHashes();

@@ -254,6 +254,9 @@ TEST_F(PlayerHandsTest, WithTheShurikenATapThrowsAtTheAimPointAndSwipesAndHoldsD
 }
 
 TEST_F(PlayerHandsTest, ShurikenSkillRunsOnRealTimeAndLeavesTheKatanaInHand) {
+    engine::GameObject& flash = world.CreateObject("SkillFlash");
+    flash.SetActive(false);
+    hands.skillFlash = engine::Handle<engine::GameObject>(&flash);
     const int resetsBefore = gun.resets;
     world.time().SetTimeScale(0.5f);
     const double start = world.time().unscaledTime();
@@ -262,8 +265,10 @@ TEST_F(PlayerHandsTest, ShurikenSkillRunsOnRealTimeAndLeavesTheKatanaInHand) {
     // the hide starts after one real second whatever the time scale.
     while (world.time().unscaledTime() < start + 0.98) world.Step();
     EXPECT_NEAR(shurikenObject.transform().localPosition().y, shurikenPlace.y, 0.1f) << "shown";
+    EXPECT_TRUE(flash.activeSelf()) << "the flash plays while the skill throws";
     while (world.time().unscaledTime() < start + 1.5) world.Step();
     EXPECT_LT(shurikenObject.transform().localPosition().y, shurikenPlace.y - 1.0f) << "hiding";
+    EXPECT_FALSE(flash.activeSelf());
     while (world.time().unscaledTime() < start + 2.2) world.Step();
     EXPECT_EQ(gun.resets, resetsBefore + 1) << "the launcher is reset once the hand is down";
     EXPECT_EQ(hands.CurrentWeapon(), WeaponType::Katana);
