@@ -68,10 +68,13 @@ struct TypeInfo {
     bool (*isInstance)(const Component& component) = nullptr;   ///< components only
     /// Optional check of the whole value once its references are bound.
     std::function<void(const void* object, CheckReport& report)> check;
+    /// Records only, optional: builds what a record derives from its fields (a clip's
+    /// samples) once they were all read without error.
+    std::function<void(void* object)> finish;
 
     const FieldInfo* FindField(std::string_view field) const;
     /// Reads the members of the JSON object `written` into `object`; keys in `skip` are left to the caller.
-    /// Unknown keys are errors.
+    /// Unknown keys are errors. A record read without error is then finished.
     void ReadFields(void* object, const nlohmann::json& written, ReadContext& context,
                     std::initializer_list<std::string_view> skip = {}) const;
 };
@@ -141,6 +144,12 @@ public:
                                   set(*static_cast<T*>(object), std::move(read), context);
                           },
                           &FieldCodec<V>::Schema, nullptr, std::nullopt});
+            return *this;
+        }
+        /// Records: builds derived data once the fields are read without error (it runs
+        /// before the check, so it must cope with any value a field accepts).
+        Builder& Finish(std::function<void(T&)> finish) {
+            info_.finish = [finish = std::move(finish)](void* object) { finish(*static_cast<T*>(object)); };
             return *this;
         }
         /// A check of the whole value (duplicate tags, ranges) once its references are bound.
