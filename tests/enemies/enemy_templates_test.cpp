@@ -11,6 +11,7 @@
 #include "enemies/enemies_types.h"
 #include "enemies/striking_enemy.h"
 #include "platform/animation/animation_content.h"
+#include "platform/audio/audio_content.h"
 #include "platform/animation/animation_system.h"
 #include "platform/content/content.h"
 #include "platform/physics/box_collider.h"
@@ -45,9 +46,11 @@ struct EnemyTemplates : CoreWorld {
         engine::RegisterAnimationTypes(registry);
         engine::RegisterUiTypes(registry);
         engine::RegisterSlicerTypes(registry);
+        engine::RegisterAudioTypes(registry);
         RegisterCoreTypes(registry);
         RegisterWeaponsTypes(registry);
         RegisterEnemiesTypes(registry);
+        RegisterPlayerTypes(registry);  // the enemy's voice and the pools' sound sources
         AnimatorHashes::CacheHashes();
         engine::AnimationSystem::Of(world);
         engine::TweenEngine::Of(world);
@@ -131,7 +134,6 @@ struct SwingAtTemplateEnemy : EnemyTemplates {
     Sword* sword = nullptr;
 
     SwingAtTemplateEnemy() {
-        RegisterPlayerTypes(registry);
         engine::GameObject* pools = content.Template("effects/BattlePools");
         engine::GameObject* rig = content.Template("player/PlayerRig");
         if (!pools || !rig) return;
