@@ -29,7 +29,9 @@ void PlayerSounds::Start() {
     SetUpFootSteps();
 }
 
-void PlayerSounds::CustomUpdate() {
+void PlayerSounds::CustomUpdate() { MuteWhileStanding(); }
+
+void PlayerSounds::MuteWhileStanding() {
     if (!footSteps) return;
     const Player* walker = player.Get();
     footSteps->mute = !(walker && walker->IsMoving);
@@ -58,6 +60,8 @@ void PlayerSounds::SetUpFootSteps() {
     }
     object->transform().SetParent(&transform(), false);
     object->transform().SetLocalPosition({0, 0, 0});
+    // The first step plays at once, before any frame call could mute it for a standing player.
+    MuteWhileStanding();
     StartRoutine(FootStepsRoutine());
 }
 

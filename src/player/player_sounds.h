@@ -42,6 +42,7 @@ public:
 
 private:
     engine::Routine FootStepsRoutine();
+    void MuteWhileStanding();
     engine::HapticsService* Haptics();
 
     engine::Handle<AudioClipsHolder> clips_;  // looked up once at start: a missing bank is reported once

@@ -1,7 +1,6 @@
 // The window's frame loop on an offscreen window, fed through SDL's own event
 // queue: Esc opens the level's settings window and closes it, F1 shows the
-// developer overlay, F2 the
-// wireframes, and closing the window ends the loop without another step.
+// developer overlay, F2 the wireframes, and closing the window ends the loop without another step.
 
 #include <gtest/gtest.h>
 
