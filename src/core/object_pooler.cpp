@@ -34,7 +34,8 @@ void ObjectPooler::InitializeSingleObjectPools() {
         if (!pool) continue;
         pool->poolQueue.Clear();
         // The first copies come back mid-level: their places are made at load.
-        pool->poolQueue.Reserve(std::max<std::size_t>(kQueueReserve, std::size_t(std::max(pool->preloadCount, 0))));
+        pool->poolQueue.Reserve(
+            std::max<std::size_t>(kQueueReserve, std::size_t(std::max(pool->preloadCount, 0))));
         if (pool->nameAsTag) {
             if (pool->prefab)
                 pool->poolTag = pool->prefab->name;

@@ -33,7 +33,9 @@ void Random::InitState(std::uint32_t seed) {
     FeedbackGenerator().seed(~seed);  // not the game's own run of numbers
 }
 
-int Random::Range(int minInclusive, int maxExclusive) { return DrawInt(Generator(), minInclusive, maxExclusive); }
+int Random::Range(int minInclusive, int maxExclusive) {
+    return DrawInt(Generator(), minInclusive, maxExclusive);
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return DrawFloat(Generator(), minInclusive, maxInclusive);

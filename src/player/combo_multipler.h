@@ -22,13 +22,13 @@ public:
     static constexpr float kHideDelay = 2.0f;  ///< s of game time without a counted hit that end the combo
     static constexpr float kPopTime = 0.05f;   ///< s of game time a pop lasts
 
-    engine::Handle<engine::GameObject> container;  ///< holds both labels; hidden before the first frame
-    int curMultiplier = 0;                         ///< the current count
-    int maxMultiplier = 10;                        ///< the cap (scene)
-    int additionalFontSize = 12;                   ///< points added during a pop (scene)
-    engine::Handle<engine::Text> comboCounterText;  ///< "x3"
-    engine::Handle<engine::Text> comboPhraseText;   ///< the phrase of the count, if it has one
-    std::vector<ComboPhrase> phrases;               ///< first match in table order wins (scene)
+    engine::Handle<engine::GameObject> container;     ///< holds both labels; hidden before the first frame
+    int curMultiplier = 0;                            ///< the current count
+    int maxMultiplier = 10;                           ///< the cap (scene)
+    int additionalFontSize = 12;                      ///< points added during a pop (scene)
+    engine::Handle<engine::Text> comboCounterText;    ///< "x3"
+    engine::Handle<engine::Text> comboPhraseText;     ///< the phrase of the count, if it has one
+    std::vector<ComboPhrase> phrases;                 ///< first match in table order wins (scene)
     engine::Handle<StimulationText> stimulationText;  ///< plays a phrase's praise word, if set (scene)
 
     /// One counted hit; ignored at the cap (the hide timer is not restarted then).

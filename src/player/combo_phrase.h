@@ -9,8 +9,8 @@
 namespace game {
 
 struct ComboPhrase {
-    int counter = 0;                          ///< the combo count at which the phrase is shown
-    std::string text;                         ///< the phrase
+    int counter = 0;                              ///< the combo count at which the phrase is shown
+    std::string text;                             ///< the phrase
     engine::Color color = engine::colors::white;  ///< the phrase's text colour
     StimulType praise = StimulType::None;         ///< the praise word played with it, if any
 };

@@ -46,7 +46,8 @@ void PlayerSounds::SlashHit(glm::vec3 hitTargetPosition) {
     if (Settings::IsHapticEnabled())
         if (engine::HapticsService* haptics = Haptics()) haptics->Pop();
     if (!Settings::IsSoundsEnabled()) return;
-    if (AudioClipsHolder* clips = clips_.Get()) PlayOneShotSound(clips->SlashHitClip(), hitTargetPosition, kSlashHitTail);
+    if (AudioClipsHolder* clips = clips_.Get())
+        PlayOneShotSound(clips->SlashHitClip(), hitTargetPosition, kSlashHitTail);
 }
 
 void PlayerSounds::SetUpFootSteps() {
@@ -70,7 +71,8 @@ engine::Routine PlayerSounds::FootStepsRoutine() {
         nextStep = 1 - nextStep;
         AudioClipsHolder* clips = clips_.Get();
         AudioClipsHolder::Clip step = clips ? clips->FootStep(nextStep) : nullptr;
-        if (step && footSteps && Settings::IsSoundsEnabled()) footSteps->PlayOneShot(step, RandomVolumeScale());
+        if (step && footSteps && Settings::IsSoundsEnabled())
+            footSteps->PlayOneShot(step, RandomVolumeScale());
         // A missing or silent clip still keeps a pace: the routine never spins within a frame.
         co_await engine::WaitSeconds(step && step->length > kShortestStep ? step->length : kShortestStep);
     }

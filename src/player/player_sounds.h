@@ -8,9 +8,9 @@
 
 #include "core/mono_cached.h"
 #include "platform/audio/audio_source.h"
-#include "player/audio_clips_holder.h"
 #include "platform/scene/event.h"
 #include "platform/scene/handle.h"
+#include "player/audio_clips_holder.h"
 
 namespace engine {
 class HapticsService;

@@ -42,7 +42,8 @@ void RegisterFeedbackTypes(engine::TypeRegistry& registry) {
         .Field("GoodAnimStateClip", &StimulAnimations::GoodAnimStateClip)
         .Field("PerfectAnimStateClip", &StimulAnimations::PerfectAnimStateClip)
         .Field("InsaneAnimStateClip", &StimulAnimations::InsaneAnimStateClip);
-    registry.AddComponent<StimulationText>("StimulationText").Field("animations", &StimulationText::animations);
+    registry.AddComponent<StimulationText>("StimulationText")
+        .Field("animations", &StimulationText::animations);
     registry.AddComponent<AudioClipsHolder>("AudioClipsHolder")
         .Field("footSteps", &AudioClipsHolder::footSteps)
         .Field("enemySpeech", &AudioClipsHolder::enemySpeech)
@@ -50,7 +51,8 @@ void RegisterFeedbackTypes(engine::TypeRegistry& registry) {
         .Check([](const AudioClipsHolder& holder, engine::CheckReport& report) {
             // Footsteps alternate between the first two clips.
             if (holder.footSteps.size() < 2) report.Error("footSteps", "expected two footstep clips or more");
-            auto noneMissing = [&report](const std::vector<AudioClipsHolder::Clip>& clips, const char* field) {
+            auto noneMissing = [&report](const std::vector<AudioClipsHolder::Clip>& clips,
+                                         const char* field) {
                 for (std::size_t i = 0; i < clips.size(); ++i)
                     if (!clips[i]) report.Error(fmt::format("{}/{}", field, i), "expected a clip");
             };

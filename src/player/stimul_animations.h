@@ -10,9 +10,9 @@
 namespace game {
 
 struct StimulAnimations {
-    std::string GoodAnimStateClip;     ///< the clip, and state, of "Good"
-    std::string PerfectAnimStateClip;  ///< ... of "Perfect"
-    std::string InsaneAnimStateClip;   ///< ... of "Insane"
+    std::string GoodAnimStateClip;                      ///< the clip, and state, of "Good"
+    std::string PerfectAnimStateClip;                   ///< ... of "Perfect"
+    std::string InsaneAnimStateClip;                    ///< ... of "Insane"
     std::map<StimulType, std::string> stateDictionary;  ///< built by `BuildStateDictionary`; `None` has none
 
     /// Good, Perfect and Insane to their clips' names.

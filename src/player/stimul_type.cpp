@@ -4,10 +4,14 @@ namespace game {
 
 std::string_view StimulTypeName(StimulType type) {
     switch (type) {
-        case StimulType::Good: return "Good";
-        case StimulType::Perfect: return "Perfect";
-        case StimulType::Insane: return "Insane";
-        case StimulType::None: break;
+        case StimulType::Good:
+            return "Good";
+        case StimulType::Perfect:
+            return "Perfect";
+        case StimulType::Insane:
+            return "Insane";
+        case StimulType::None:
+            break;
     }
     return "None";
 }

@@ -13,7 +13,7 @@ namespace game {
 class StimulationText : public engine::Component {
     ENGINE_COMPONENT(StimulationText)
 public:
-    StimulAnimations animations;                 ///< the words' animator states (scene)
+    StimulAnimations animations;                  ///< the words' animator states (scene)
     engine::Handle<engine::Animator> UIanimator;  ///< the label's animator, from our object
     engine::Handle<engine::Text> text;            ///< the label, from our object
 

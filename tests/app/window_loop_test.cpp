@@ -13,9 +13,9 @@
 #include "app/window_loop.h"
 #include "common/pixel_colors.h"
 #include "core/observer.h"
-#include "progression/settings.h"
 #include "platform/log/log.h"
 #include "platform/prefs/memory_preference_store.h"
+#include "progression/settings.h"
 
 namespace {
 

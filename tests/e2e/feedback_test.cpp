@@ -90,7 +90,8 @@ TEST_F(Feedback, EachSwitchSilencesOnlyItsOwnFeedbackAndTheGameGoesTheSameWay) {
         ASSERT_EQ(run.levels.size(), both.levels.size());
         for (std::size_t i = 0; i < run.levels.size(); ++i) {
             EXPECT_EQ(run.levels[i].enemiesDefeated, both.levels[i].enemiesDefeated);
-            EXPECT_EQ(run.levels[i].seconds, both.levels[i].seconds) << "the switches draw nothing of the game's";
+            EXPECT_EQ(run.levels[i].seconds, both.levels[i].seconds)
+                << "the switches draw nothing of the game's";
         }
     }
 }

@@ -17,7 +17,8 @@ constexpr int kPop = 10;
 struct ComboTest : PlayerWorld {
     engine::GameObject& root = world.CreateObject("Combo");
     engine::GameObject& container = world.CreateObject("Container", &root.transform());
-    engine::Text& counter = world.CreateObject("Counter", &container.transform()).AddComponent<engine::Text>();
+    engine::Text& counter =
+        world.CreateObject("Counter", &container.transform()).AddComponent<engine::Text>();
     engine::Text& phrase = world.CreateObject("Phrase", &container.transform()).AddComponent<engine::Text>();
     ComboMultipler* combo = nullptr;
 
@@ -30,7 +31,8 @@ struct ComboTest : PlayerWorld {
         combo->comboPhraseText = phrase;
         combo->maxMultiplier = 5;
         combo->additionalFontSize = kPop;
-        combo->phrases = {{2, "NICE", {0, 1, 0, 1}}, {4, "GREAT", {1, 0, 0, 1}}, {4, "SHADOWED", {0, 0, 1, 1}}};
+        combo->phrases = {
+            {2, "NICE", {0, 1, 0, 1}}, {4, "GREAT", {1, 0, 0, 1}}, {4, "SHADOWED", {0, 0, 1, 1}}};
         root.SetActive(true);
         world.StepFrames(1);
     }

@@ -53,7 +53,8 @@ TEST_F(PlayerSoundsTest, TheHitSoundsWhereItLandedAndItsSourceGoesBackAfterTheCl
     audio.ClearLog();
     hub.OnSwordHit.Raise({1, 2, 3});
     const auto plays = audio.Plays();
-    auto hit = std::find_if(plays.begin(), plays.end(), [](const auto& play) { return play.clip->name == "Hit"; });
+    auto hit =
+        std::find_if(plays.begin(), plays.end(), [](const auto& play) { return play.clip->name == "Hit"; });
     ASSERT_NE(hit, plays.end());
     EXPECT_EQ(hit->position, glm::vec3(1, 2, 3));
     EXPECT_GE(hit->pitch, 0.9f);
@@ -148,7 +149,8 @@ TEST_F(EnemySoundsTest, NothingSoundsWithSoundsOffOrWhileTheVoiceIsInactive) {
     }
     EXPECT_EQ(audio.totalPlays(), 0u);
     EXPECT_EQ(SourcesOut(), 0);
-    EXPECT_EQ(Pulses(engine::HapticPulse::Pop) + Pulses(engine::HapticPulse::Peek), 0u) << "enemies never vibrate";
+    EXPECT_EQ(Pulses(engine::HapticPulse::Pop) + Pulses(engine::HapticPulse::Peek), 0u)
+        << "enemies never vibrate";
 
     SwitchSettings(true, true);
     voice.SetActive(false);

@@ -22,10 +22,10 @@ struct AudioClip {
     static constexpr float kMaxVoicedLength = 4;  ///< seconds a voiced clip may last
 
     std::string name;
-    float length = 0;                  ///< seconds at pitch 1
+    float length = 0;                   ///< seconds at pitch 1
     ClipVoice voice = ClipVoice::None;  ///< the recipe of `samples`
-    float tone = 0;                    ///< Hz: the voice's base frequency; 0 takes the voice's own
-    std::vector<float> samples{};      ///< mono, -1 to 1, `length` seconds long; empty when unvoiced
+    float tone = 0;                     ///< Hz: the voice's base frequency; 0 takes the voice's own
+    std::vector<float> samples{};       ///< mono, -1 to 1, `length` seconds long; empty when unvoiced
 };
 
 }  // namespace engine

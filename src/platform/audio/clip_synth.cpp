@@ -62,13 +62,15 @@ float Clang(double t, double tone, Noise& noise) {
     static constexpr double gain[] = {1.0, 0.6, 0.4, 0.25};
     static constexpr double decay[] = {6.0, 9.0, 14.0, 20.0};
     double ring = 0;
-    for (int p = 0; p < 4; ++p) ring += gain[p] * std::exp(-t * decay[p]) * std::sin(kTwoPi * tone * ratio[p] * t);
+    for (int p = 0; p < 4; ++p)
+        ring += gain[p] * std::exp(-t * decay[p]) * std::sin(kTwoPi * tone * ratio[p] * t);
     return float(0.5 * ring + 0.8 * std::exp(-t * 200.0) * noise.Next());
 }
 
 float Cry(double t, double x, double tone, double& phase, float& smooth) {
     // The voice rises through the shout with a little vibrato, and the throat softens its buzz.
-    const double frequency = tone * (1.0 + 0.35 * std::sin(M_PI * x)) * (1.0 + 0.03 * std::sin(kTwoPi * 6.0 * t));
+    const double frequency =
+        tone * (1.0 + 0.35 * std::sin(M_PI * x)) * (1.0 + 0.03 * std::sin(kTwoPi * 6.0 * t));
     phase += frequency / AudioClip::kSampleRate;
     phase -= std::floor(phase);
     const float saw = float(2.0 * phase - 1.0);
@@ -88,11 +90,16 @@ void Normalise(std::vector<float>& samples, float peakWanted) {
 
 float DefaultTone(ClipVoice voice) {
     switch (voice) {
-        case ClipVoice::Footstep: return 80;
-        case ClipVoice::Whoosh: return 900;
-        case ClipVoice::Clang: return 620;
-        case ClipVoice::Cry: return 170;
-        case ClipVoice::None: break;
+        case ClipVoice::Footstep:
+            return 80;
+        case ClipVoice::Whoosh:
+            return 900;
+        case ClipVoice::Clang:
+            return 620;
+        case ClipVoice::Cry:
+            return 170;
+        case ClipVoice::None:
+            break;
     }
     return 0;
 }
@@ -117,11 +124,20 @@ void SynthesiseClip(AudioClip& clip) {
         const double x = double(i) / double(count);
         float& out = clip.samples[i];
         switch (clip.voice) {
-            case ClipVoice::Footstep: out = Footstep(t, tone, noise, state); break;
-            case ClipVoice::Whoosh: out = Whoosh(x, tone, noise, filter); break;
-            case ClipVoice::Clang: out = Clang(t, tone, noise); break;
-            case ClipVoice::Cry: out = Cry(t, x, tone, phase, state); break;
-            case ClipVoice::None: break;
+            case ClipVoice::Footstep:
+                out = Footstep(t, tone, noise, state);
+                break;
+            case ClipVoice::Whoosh:
+                out = Whoosh(x, tone, noise, filter);
+                break;
+            case ClipVoice::Clang:
+                out = Clang(t, tone, noise);
+                break;
+            case ClipVoice::Cry:
+                out = Cry(t, x, tone, phase, state);
+                break;
+            case ClipVoice::None:
+                break;
         }
     }
     Normalise(clip.samples, 0.8f);

@@ -38,7 +38,8 @@ double ZeroCrossingRate(const std::vector<float>& samples) {
 /// Where the loudest tenth of the clip lies, 0 (start) to 9 (end).
 int LoudestTenth(const std::vector<float>& samples) {
     double energy[10] = {};
-    for (std::size_t i = 0; i < samples.size(); ++i) energy[i * 10 / samples.size()] += samples[i] * samples[i];
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        energy[i * 10 / samples.size()] += samples[i] * samples[i];
     return int(std::max_element(energy, energy + 10) - energy);
 }
 
@@ -56,7 +57,8 @@ TEST(ClipSynth, EveryVoiceFillsTheClipsLengthAtAFullButSafeLevel) {
         SCOPED_TRACE(int(voice));
         EXPECT_EQ(clip.samples.size(), std::size_t(0.5 * AudioClip::kSampleRate));
         EXPECT_NEAR(Peak(clip.samples), 0.8f, 1e-4f);
-        EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](float s) { return std::isfinite(s); }));
+        EXPECT_TRUE(
+            std::all_of(clip.samples.begin(), clip.samples.end(), [](float s) { return std::isfinite(s); }));
     }
     EXPECT_TRUE(Voiced("Plain", ClipVoice::None).samples.empty()) << "an unvoiced clip has no samples";
     EXPECT_TRUE(Voiced("Empty", ClipVoice::Clang, 0).samples.empty());
@@ -95,8 +97,10 @@ TEST(ClipSynth, AClipAssetIsVoicedWhenItIsLoadedAndAnOverlongOneIsAnError) {
     TypeRegistry registry;
     RegisterAudioTypes(registry);
     MemoryContentFiles files;
-    files.Set("assets/sounds/Hit.json", R"({"type": "AudioClip", "name": "Hit", "length": 0.25, "voice": "Clang"})");
-    files.Set("assets/sounds/Long.json", R"({"type": "AudioClip", "name": "Long", "length": 60, "voice": "Cry"})");
+    files.Set("assets/sounds/Hit.json",
+              R"({"type": "AudioClip", "name": "Hit", "length": 0.25, "voice": "Clang"})");
+    files.Set("assets/sounds/Long.json",
+              R"({"type": "AudioClip", "name": "Long", "length": 60, "voice": "Cry"})");
     World world;
     Content content(world, registry, files);
     auto hit = content.Asset<AudioClip>("sounds/Hit");
@@ -105,7 +109,8 @@ TEST(ClipSynth, AClipAssetIsVoicedWhenItIsLoadedAndAnOverlongOneIsAnError) {
 
     EXPECT_FALSE(content.Asset<AudioClip>("sounds/Long"));
     ASSERT_FALSE(log.lines.empty());
-    EXPECT_NE(log.lines.back().text.find("assets/sounds/Long.json"), std::string::npos) << log.lines.back().text;
+    EXPECT_NE(log.lines.back().text.find("assets/sounds/Long.json"), std::string::npos)
+        << log.lines.back().text;
     EXPECT_NE(log.lines.back().text.find("/length"), std::string::npos);
     Log::SetStderrEnabled(true);
 }

@@ -71,7 +71,8 @@ TEST_F(DummyAudio, AVoicedClipSoundsItsOwnSamplesReadFasterAtAHigherPitch) {
     device->Play(audio);
     std::vector<float> out(600);
     device->Mix(out.data(), out.size());
-    for (int i : {0, 100, 479}) EXPECT_FLOAT_EQ(out[std::size_t(i)], 0.5f * clip->samples[std::size_t(i)]) << i;
+    for (int i : {0, 100, 479})
+        EXPECT_FLOAT_EQ(out[std::size_t(i)], 0.5f * clip->samples[std::size_t(i)]) << i;
     EXPECT_EQ(out[480], 0.0f) << "the clip ends with its samples";
 
     sound.pitch = 2;
