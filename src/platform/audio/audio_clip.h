@@ -1,6 +1,6 @@
 #pragma once
-// A sound: its name, its length at pitch 1, and, for a voiced clip, the mono
-// samples synthesised for it when it is loaded (no sound files ship).
+// A sound: its name, its length at pitch 1, and, for a voiced clip asset, the
+// mono samples synthesised for it when it is loaded (no sound files ship).
 
 #include <string>
 #include <vector>

@@ -16,7 +16,6 @@ void TypeInfo::ReadFields(void* object, const nlohmann::json& written, ReadConte
         context.Error("expected an object of " + name + " fields, found " + DescribeJson(written));
         return;
     }
-    const std::size_t errorsBefore = context.errors.size();
     for (const auto& [key, value] : written.items()) {
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
         ReadContext::Step step(context, key);
@@ -27,7 +26,6 @@ void TypeInfo::ReadFields(void* object, const nlohmann::json& written, ReadConte
         }
         field->read(object, value, context);
     }
-    if (finish && context.errors.size() == errorsBefore) finish(object);
 }
 
 nlohmann::json FieldInfo::Schema(const TypeRegistry& registry) const {

@@ -68,13 +68,13 @@ struct TypeInfo {
     bool (*isInstance)(const Component& component) = nullptr;   ///< components only
     /// Optional check of the whole value once its references are bound.
     std::function<void(const void* object, CheckReport& report)> check;
-    /// Records only, optional: builds what a record derives from its fields (a clip's
-    /// samples) once they were all read without error.
+    /// Records loaded as assets, optional: builds what the record derives from its fields
+    /// (a clip's samples) once it was read and checked without error.
     std::function<void(void* object)> finish;
 
     const FieldInfo* FindField(std::string_view field) const;
     /// Reads the members of the JSON object `written` into `object`; keys in `skip` are left to the caller.
-    /// Unknown keys are errors. A record read without error is then finished.
+    /// Unknown keys are errors.
     void ReadFields(void* object, const nlohmann::json& written, ReadContext& context,
                     std::initializer_list<std::string_view> skip = {}) const;
 };
@@ -146,8 +146,8 @@ public:
                           &FieldCodec<V>::Schema, nullptr, std::nullopt});
             return *this;
         }
-        /// Records: builds derived data once the fields are read without error (it runs
-        /// before the check, so it must cope with any value a field accepts).
+        /// Records loaded as assets: builds derived data once the asset is read and checked
+        /// without error. A record written inline in a field is not finished.
         Builder& Finish(std::function<void(T&)> finish) {
             info_.finish = [finish = std::move(finish)](void* object) { finish(*static_cast<T*>(object)); };
             return *this;
