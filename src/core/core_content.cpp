@@ -101,6 +101,7 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
         .Field("poolTag", &Pool::poolTag)
         .Field("autoReturn", &Pool::autoReturn)
         .Field("autoReturnDelay", &Pool::autoReturnDelay)
+        .Field("preloadCount", &Pool::preloadCount, engine::Between(0, 256))
         .Check(CheckPool);
     registry.AddRecord<WeightedPool>("WeightedPool")
         .Field("weight", &WeightedPool::weight)

@@ -34,7 +34,8 @@ void ObjectPooler::InitializeSingleObjectPools() {
         if (!pool) continue;
         pool->poolQueue.Clear();
         // The first copies come back mid-level: their places are made at load.
-        pool->poolQueue.Reserve(kQueueReserve);
+        pool->poolQueue.Reserve(
+            std::max<std::size_t>(kQueueReserve, std::size_t(std::max(pool->preloadCount, 0))));
         if (pool->nameAsTag) {
             if (pool->prefab)
                 pool->poolTag = pool->prefab->name;
@@ -43,9 +44,21 @@ void ObjectPooler::InitializeSingleObjectPools() {
                     fmt::format("Pool '{}' takes its tag from its prefab, but it has none", pool->poolTag));
         }
         // A second pool under a taken tag would never be reached: keep the first, say so.
-        if (!poolsDictionary.emplace(pool->poolTag, pool).second)
+        if (!poolsDictionary.emplace(pool->poolTag, pool).second) {
             engine::Log::Error(fmt::format("Duplicate pool tag '{}' in ObjectPooler on '{}': kept the first",
                                            pool->poolTag, gameObject().name));
+            continue;
+        }
+        Preload(*pool);
+    }
+}
+
+void ObjectPooler::Preload(Pool& pool) {
+    if (!pool.prefab) return;
+    for (int i = 0; i < pool.preloadCount; ++i) {
+        engine::GameObject* copy = MakeCopy(pool);
+        copy->SetActive(false);
+        pool.poolQueue.Push(engine::Handle<engine::GameObject>(*copy));
     }
 }
 
@@ -98,6 +111,12 @@ engine::GameObject* ObjectPooler::TakeFromQueue(Pool& pool) {
     return nullptr;
 }
 
+engine::GameObject* ObjectPooler::MakeCopy(Pool& pool) {
+    engine::GameObject* object = &world().Instantiate(*pool.prefab, &HolderOf(pool));
+    object->name = pool.prefab->name;
+    return object;
+}
+
 engine::GameObject* ObjectPooler::SpawnObject(std::string_view poolTag) {
     if (!TryFindPoolTag(poolTag)) return nullptr;
     Pool& pool = *poolsDictionary.find(poolTag)->second;
@@ -107,8 +126,7 @@ engine::GameObject* ObjectPooler::SpawnObject(std::string_view poolTag) {
             engine::Log::Error(fmt::format("Pool '{}' has no prefab to copy", pool.poolTag));
             return nullptr;
         }
-        object = &world().Instantiate(*pool.prefab, &HolderOf(pool));
-        object->name = pool.prefab->name;
+        object = MakeCopy(pool);
         // Templates may be kept inactive; what a pool hands out is always active.
         if (!object->activeSelf()) object->SetActive(true);
     }

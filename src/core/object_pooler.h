@@ -83,6 +83,8 @@ private:
 
     engine::Transform& HolderOf(Pool& pool);
     engine::GameObject* TakeFromQueue(Pool& pool);
+    engine::GameObject* MakeCopy(Pool& pool);
+    void Preload(Pool& pool);
     static engine::GameObject* Place(engine::GameObject* object, glm::vec3 position);
     static engine::GameObject* Place(engine::GameObject* object, glm::vec3 position, glm::quat rotation);
     engine::Routine ReturnWhenDue();

@@ -19,6 +19,7 @@ public:
     std::string poolTag;                        ///< the pool's tag
     bool autoReturn = false;                    ///< take every handed-out object back automatically
     float autoReturnDelay = 1.0f;               ///< seconds of game time before the automatic return
+    int preloadCount = 0;  ///< copies made when the scene's pooler starts, so the first hand-outs make none
     RingQueue<engine::Handle<engine::GameObject>> poolQueue;  ///< inactive copies ready, oldest first
     engine::Handle<engine::Transform> parent;                 ///< holder of new copies; made on first need
 };

@@ -84,7 +84,9 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
         .Field("hapticButton", &Settings::hapticButton)
         .Field("hapticText", &Settings::hapticText)
         .Field("onColor", &Settings::onColor)
-        .Field("offColor", &Settings::offColor);
+        .Field("offColor", &Settings::offColor)
+        .Field("openButton", &Settings::openButton)
+        .Field("closeButton", &Settings::closeButton);
     registry.AddComponent<VibrationInitializer>("VibrationInitializer");
 }
 

@@ -62,6 +62,8 @@ void Settings::Awake() {
     }
     if (soundButton) onSoundClick = soundButton->onClick.Add([this] { CheckSound(); });
     if (hapticButton) onHapticClick = hapticButton->onClick.Add([this] { CheckHaptic(); });
+    if (openButton) onOpenClick = openButton->onClick.Add([this] { OpenSettings(); });
+    if (closeButton) onCloseClick = closeButton->onClick.Add([this] { CloseSettings(); });
     UpdateButtons();
 }
 

@@ -22,6 +22,8 @@ public:
     engine::Handle<engine::Text> hapticText;
     engine::Color onColor{0.35f, 0.8f, 0.35f, 1};  ///< a button's image while its setting is on
     engine::Color offColor{0.8f, 0.3f, 0.3f, 1};   ///< ... and while it is off
+    engine::Handle<engine::Button> openButton;     ///< the settings access on screen: opens the window
+    engine::Handle<engine::Button> closeButton;    ///< the window's close
 
     /// The stored "SoundsEnabled" is 1 (absent reads off until a window was created once).
     static bool IsSoundsEnabled();
@@ -42,13 +44,13 @@ public:
     void UpdateButtons();
 
     /// Hides the settings access once the level is won; on a fresh install turns both
-    /// settings on; wires the two toggle buttons; shows the stored state.
+    /// settings on; wires the open, close and two toggle buttons; shows the stored state.
     void Awake() override;
 
 private:
     void ShowState(engine::Button* button, engine::Text* text, bool on) const;
 
-    engine::Subscription onWinLevel, onSoundClick, onHapticClick;
+    engine::Subscription onWinLevel, onSoundClick, onHapticClick, onOpenClick, onCloseClick;
 };
 
 }  // namespace game

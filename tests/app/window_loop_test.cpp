@@ -1,7 +1,6 @@
 // The window's frame loop on an offscreen window, fed through SDL's own event
-// queue: Esc pauses and goes on (through the hub while no settings window is
-// in the scenes, and says so), F1 shows the developer overlay, F2 the
-// wireframes, and closing the window ends the loop without another step.
+// queue: Esc opens the level's settings window and closes it, F1 shows the
+// developer overlay, F2 the wireframes, and closing the window ends the loop without another step.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "core/observer.h"
 #include "platform/log/log.h"
 #include "platform/prefs/memory_preference_store.h"
+#include "progression/settings.h"
 
 namespace {
 
@@ -68,22 +68,22 @@ struct OffscreenWindowLoop : ::testing::Test {
     }
 };
 
-TEST_F(OffscreenWindowLoop, EscPausesThroughTheHubAndSaysSoThenGoesOn) {
-    game::Observer* hub = session->hub();
-    ASSERT_NE(hub, nullptr);
+TEST_F(OffscreenWindowLoop, EscOpensTheLevelsSettingsWindowWhichHoldsGameTimeThenClosesIt) {
+    auto* settings = session->world().FindObjectOfType<game::Settings>(true);
+    ASSERT_NE(settings, nullptr) << "every level has its settings window";
+    ASSERT_TRUE(settings->field);
     ASSERT_TRUE(loop->Frame());
     Press(SDLK_ESCAPE);
     ASSERT_TRUE(loop->Frame());
-    EXPECT_TRUE(hub->IsGamePaused);
+    EXPECT_TRUE(settings->field->activeSelf());
     EXPECT_EQ(session->world().time().timeScale(), 0.0f);
-    EXPECT_NE(loop->pause().notice().find("no settings window"), std::string::npos);
+    EXPECT_TRUE(loop->pause().notice().empty()) << "the window itself says the game is held";
     const double pausedAt = session->world().time().time();
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(loop->Frame());
-    EXPECT_EQ(session->world().time().time(), pausedAt) << "game time stands while paused";
+    EXPECT_EQ(session->world().time().time(), pausedAt) << "game time stands while the window is open";
     Press(SDLK_ESCAPE);
     ASSERT_TRUE(loop->Frame());
-    EXPECT_FALSE(hub->IsGamePaused);
-    EXPECT_TRUE(loop->pause().notice().empty());
+    EXPECT_FALSE(settings->field->activeSelf());
     ASSERT_TRUE(loop->Frame());
     EXPECT_GT(session->world().time().time(), pausedAt);
 }

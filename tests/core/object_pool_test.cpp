@@ -68,6 +68,24 @@ TEST_F(Pools, FirstSpawnMakesTheHolderAndReturnedObjectsAreReused) {
     EXPECT_EQ(another->transform().parent(), holder);
 }
 
+TEST_F(Pools, PreloadedCopiesWaitInactiveAndAreHandedOutBeforeAnyNewOne) {
+    std::shared_ptr<Pool> pool = MakePool("Voice");
+    pool->preloadCount = 3;
+    ObjectPooler& pooler = MakePooler({pool});
+    ASSERT_EQ(pool->poolQueue.size(), 3u);
+    ASSERT_TRUE(pool->parent);
+    EXPECT_EQ(pool->parent->childCount(), 3u);
+    std::vector<engine::GameObject*> handedOut;
+    for (int i = 0; i < 3; ++i) {
+        handedOut.push_back(pooler.SpawnObject("Voice"));
+        EXPECT_EQ(handedOut.back()->name, "Voice");
+        EXPECT_TRUE(handedOut.back()->activeSelf());
+    }
+    EXPECT_EQ(pool->parent->childCount(), 3u) << "the preloaded copies served the first three";
+    pooler.SpawnObject("Voice");
+    EXPECT_EQ(pool->parent->childCount(), 4u);
+}
+
 TEST_F(Pools, PositionFormsPlaceTheObject) {
     ObjectPooler& pooler = MakePooler({MakePool("Explosion")});
     const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));

@@ -13,6 +13,7 @@
 #include "enemies/striking_enemy.h"
 #include "platform/animation/animation_content.h"
 #include "platform/animation/animation_system.h"
+#include "platform/audio/audio_content.h"
 #include "platform/content/content.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_content.h"
@@ -47,10 +48,12 @@ struct EnemyTemplates : CoreWorld {
         engine::RegisterAnimationTypes(registry);
         engine::RegisterUiTypes(registry);
         engine::RegisterSlicerTypes(registry);
+        engine::RegisterAudioTypes(registry);
         RegisterCoreTypes(registry);
         RegisterEffectsTypes(registry);
         RegisterWeaponsTypes(registry);
         RegisterEnemiesTypes(registry);
+        RegisterPlayerTypes(registry);  // the enemy's voice and the pools' sound sources
         AnimatorHashes::CacheHashes();
         engine::AnimationSystem::Of(world);
         engine::TweenEngine::Of(world);
@@ -134,7 +137,6 @@ struct SwingAtTemplateEnemy : EnemyTemplates {
     Sword* sword = nullptr;
 
     SwingAtTemplateEnemy() {
-        RegisterPlayerTypes(registry);
         engine::GameObject* pools = content.Template("effects/BattlePools");
         engine::GameObject* rig = content.Template("player/PlayerRig");
         if (!pools || !rig) return;

@@ -621,6 +621,9 @@ std::shared_ptr<void> Content::FindAsset(std::string_view name, std::type_index 
         info->check(value.get(), report);
     }
     if (errors.size() != before) return nullptr;
+    // Derived data is built once per asset file, shared by every use: what a
+    // file may cost stays bounded by the files there are.
+    if (info->finish) info->finish(value.get());
     assets_.emplace(std::string(name), LoadedAsset{value, info});
     return value;
 }

@@ -68,6 +68,9 @@ struct TypeInfo {
     bool (*isInstance)(const Component& component) = nullptr;   ///< components only
     /// Optional check of the whole value once its references are bound.
     std::function<void(const void* object, CheckReport& report)> check;
+    /// Records loaded as assets, optional: builds what the record derives from its fields
+    /// (a clip's samples) once it was read and checked without error.
+    std::function<void(void* object)> finish;
 
     const FieldInfo* FindField(std::string_view field) const;
     /// Reads the members of the JSON object `written` into `object`; keys in `skip` are left to the caller.
@@ -141,6 +144,12 @@ public:
                                   set(*static_cast<T*>(object), std::move(read), context);
                           },
                           &FieldCodec<V>::Schema, nullptr, std::nullopt});
+            return *this;
+        }
+        /// Records loaded as assets: builds derived data once the asset is read and checked
+        /// without error. A record written inline in a field is not finished.
+        Builder& Finish(std::function<void(T&)> finish) {
+            info_.finish = [finish = std::move(finish)](void* object) { finish(*static_cast<T*>(object)); };
             return *this;
         }
         /// A check of the whole value (duplicate tags, ranges) once its references are bound.

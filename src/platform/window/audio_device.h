@@ -1,16 +1,19 @@
 #pragma once
 // The sound card: every play the world's audio system records is started on
-// it and mixed with the others. Clips carry a name and a length but no
-// samples, so each is voiced by a short tone of its own: its pitch comes from
-// the clip's name (and the source's pitch), its length from the clip, its
-// loudness from the source's volume. With no device (or SDL_AUDIODRIVER=dummy)
-// the game runs silent; the caller says so in one info line.
+// it and mixed with the others. A clip with samples sounds them, sped up or
+// slowed down by the source's pitch; a clip without is voiced by a short tone
+// of its own: its pitch comes from the clip's name (and the source's pitch),
+// its length from the clip. The source's volume sets the loudness of both.
+// With no device (or SDL_AUDIODRIVER=dummy) the game runs silent; the caller
+// says so in one info line.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/audio/audio_clip.h"
 
 namespace engine {
 
@@ -40,13 +43,19 @@ public:
 
 private:
     struct Voice {
-        double phase = 0;       // radians
-        double step = 0;        // radians per sample
-        float gain = 0;         // 0..1
-        float decay = 0;        // gain multiplier per sample
-        std::uint32_t left = 0;  // samples still to sound
-        std::uint32_t noise = 0; // state of the hiss that gives cuts their edge
+        double phase = 0;         // radians
+        double step = 0;          // radians per sample
+        float gain = 0;           // 0..1
+        float decay = 0;          // gain multiplier per sample
+        std::uint32_t left = 0;   // samples still to sound
+        std::uint32_t noise = 0;  // state of the hiss that gives cuts their edge
+        // A sampled clip: read at `position`, `rate` samples on per output sample.
+        std::shared_ptr<const AudioClip> clip;
+        double position = 0;
+        double rate = 1;
     };
+    void MixTone(Voice& voice, float* out, std::size_t count);
+    void MixSamples(Voice& voice, float* out, std::size_t count);
     static constexpr int kVoices = 32;
     static constexpr int kRate = 48000;
 

@@ -56,6 +56,33 @@ TEST_F(DummyAudio, PlaysAreMixedByVolumeAndMutedOnesStaySilent) {
     EXPECT_EQ(device->started(), 3u) << "each play starts once";
 }
 
+TEST_F(DummyAudio, AVoicedClipSoundsItsOwnSamplesReadFasterAtAHigherPitch) {
+    auto device = engine::AudioDevice::Open(/*running=*/false);
+    ASSERT_FALSE(device->silent()) << device->silentReason();
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "ramp";
+    clip->length = 0.01f;
+    for (int i = 0; i < 480; ++i) clip->samples.push_back(float(i) / 480.0f);
+    engine::AudioSystem audio;
+    engine::PlayedSound sound;
+    sound.clip = clip;
+    sound.volume = 0.5f;
+    audio.Record(sound);
+    device->Play(audio);
+    std::vector<float> out(600);
+    device->Mix(out.data(), out.size());
+    for (int i : {0, 100, 479})
+        EXPECT_FLOAT_EQ(out[std::size_t(i)], 0.5f * clip->samples[std::size_t(i)]) << i;
+    EXPECT_EQ(out[480], 0.0f) << "the clip ends with its samples";
+
+    sound.pitch = 2;
+    audio.Record(sound);
+    device->Play(audio);
+    device->Mix(out.data(), out.size());
+    EXPECT_FLOAT_EQ(out[100], 0.5f * clip->samples[200]);
+    EXPECT_EQ(out[240], 0.0f) << "twice as fast, half as long";
+}
+
 TEST(NoAudio, WithoutADeviceTheGameGoesOnSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     auto device = engine::AudioDevice::Open();
