@@ -10,6 +10,7 @@
 #include "enemies/ragdoll.h"
 #include "enemies/sliceable_head_parent.h"
 #include "enemies/sliceable_ragdoll_parent.h"
+#include "enemies/striking_enemy.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/ad_network.h"
@@ -54,13 +55,23 @@ bool StillStanding(const game::Enemy& enemy) {
 
 constexpr double kHeadShare = 0.35;  // of strokes at an enemy with its head on, aimed at the head
 
+/// An enemy that stands at its spot in front of the player strikes on a
+/// period. A cut head throws the body apart only after a quiet moment, while a
+/// cut through the chest stops the swing at once: such an enemy gets the chest.
+bool StrikesSoon(const game::Enemy& enemy) {
+    const auto* melee = enemy.gameObject().GetComponent<game::StrikingEnemy>();
+    return melee && melee->hasArrived;
+}
+
 /// Where a stroke at `enemy` crosses the screen: through its head when the
-/// hand goes for it and the head is still on and in view, else through its chest.
+/// hand goes for it, the enemy is not about to strike and the head is still
+/// on, uncut and in view; else through its chest.
 glm::vec2 StrokeAim(const game::Enemy& enemy, glm::vec2 chest, bool goForHead) {
-    const auto* head =
-        goForHead ? enemy.gameObject().GetComponentInChildren<game::SliceableHeadParent>() : nullptr;
+    const auto* head = goForHead && !StrikesSoon(enemy)
+                           ? enemy.gameObject().GetComponentInChildren<game::SliceableHeadParent>()
+                           : nullptr;
     const engine::Camera* view = engine::Camera::main();
-    if (!head || head->alreadySliced || !head->headCenter || !view) return chest;
+    if (!head || head->alreadySliced || head->slicesCount > 0 || !head->headCenter || !view) return chest;
     const glm::vec3 onScreen = view->WorldToScreenPoint(head->headCenter->position());
     return onScreen.z > 0 ? glm::vec2(onScreen) : chest;
 }

@@ -73,7 +73,7 @@ struct AutoplaySettings {
     unsigned seed = 1;  ///< seed of every draw of the player
     AfterWin afterWin = AfterWin::Next;
     AdsChoice ads = AdsChoice::Skip;  ///< what it does with rewarded offers
-    float reach = 8.5f;               ///< units from the camera within which an enemy can be cut
+    float reach = 7.5f;               ///< units from the camera within which an enemy can be cut
     double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
     double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
     double hesitation = 0.7;          ///< real s before a chance not taken comes back
@@ -81,7 +81,7 @@ struct AutoplaySettings {
     double adAppears = 1.0;           ///< real s after tapping for an ad within which it waits for the ad
     float swipeLength = 80;           ///< pixels of a swipe, centred on the target
     float aimHeight = 1.1f;           ///< units above an enemy's feet that the swipe crosses
-    float bulletReach = 7.0f;         ///< units from the camera within which a bullet is cut
+    float bulletReach = 6.0f;         ///< units from the camera within which a bullet is cut
     float throwReach = 20.0f;         ///< units within which a shuriken is thrown at something
     int barrelWorthIt = 2;            ///< enemies around a barrel that make it worth setting off
 };

@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,42 +21,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using app::LevelOutcome;
 
 const std::vector<std::string> kOwnLevels = {"Level9", "Level10"};
-
-/// The shipped content with its own levels in the build list and the level
-/// sequence (appended when the lists do not name them yet), in a folder of its own.
-struct ContentWithOwnLevels {
-    fs::path root = fs::temp_directory_path() / ("heads_levels_" + std::to_string(::getpid()));
-
-    ContentWithOwnLevels() {
-        fs::remove_all(root);
-        fs::copy(BR_CONTENT_DIR, root, fs::copy_options::recursive);
-        Append(root / "build_list.json", [](nlohmann::json& list) {
-            for (const std::string& level : kOwnLevels)
-                if (std::find(list["scenes"].begin(), list["scenes"].end(), level) == list["scenes"].end())
-                    list["scenes"].push_back(level);
-        });
-        Append(root / "templates/managers/LevelSequence.json", [](nlohmann::json& sequence) {
-            nlohmann::json& levels = sequence["components"][0]["playableLevels"];
-            for (const std::string& level : kOwnLevels) {
-                const bool listed = std::any_of(levels.begin(), levels.end(),
-                                                [&](const nlohmann::json& entry) { return entry["sceneName"] == level; });
-                if (!listed) levels.push_back({{"sceneName", level}, {"repeatable", true}});
-            }
-        });
-    }
-    ~ContentWithOwnLevels() { fs::remove_all(root); }
-
-    template <class Edit>
-    static void Append(const fs::path& file, Edit edit) {
-        nlohmann::json document = nlohmann::json::parse(std::ifstream(file));
-        edit(document);
-        std::ofstream(file) << document.dump(1);
-    }
-};
 
 /// What one level showed, counted from the events of its hub and its enemies' parts.
 struct Tally {
@@ -83,11 +47,10 @@ struct Tally {
 TEST(HeadsAndLimbsLevels, AreWonWithTheLevelsBeforeThemOverFiveSeedsWithHeadsLimbsAndRage) {
     engine::LogCapture log;
     engine::Log::SetStderrEnabled(false);
-    ContentWithOwnLevels content;
     for (unsigned seed = 1; seed <= 5; ++seed) {
         auto save = engine::PreferenceStore::InMemory();
         app::SessionSettings settings;
-        settings.content = content.root.string();
+        settings.content = BR_CONTENT_DIR;
         settings.seed = seed;
         settings.autoplay.skill = 1;
         settings.levelTimeLimit = 90;
