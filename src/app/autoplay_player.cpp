@@ -1,6 +1,7 @@
 #include "app/autoplay_player.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "enemies/bullet.h"
 #include "enemies/enemy.h"
@@ -53,6 +54,14 @@ bool StillStanding(const game::Enemy& enemy) {
     return true;
 }
 
+/// The seed of the offers' stream, drawn apart from the strokes' stream of the same seed.
+std::uint32_t OfferSeed(unsigned seed) {
+    std::seed_seq sequence{seed, 1u};
+    std::uint32_t derived = 0;
+    sequence.generate(&derived, &derived + 1);
+    return derived;
+}
+
 constexpr double kHeadShare = 0.35;  // of strokes at an enemy with its head on, aimed at the head
 
 /// An enemy that stands at its spot in front of the player strikes on a
@@ -102,7 +111,7 @@ engine::RewardedWatchPolicy ViewerFor(AdsChoice choice) {
 }
 
 AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
-    : world_(world), settings_(settings), draws_(settings.seed) {
+    : world_(world), settings_(settings), draws_(settings.seed), offerDraws_(OfferSeed(settings.seed)) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
     bullets_.reserve(64);
@@ -176,7 +185,7 @@ bool AutoplayPlayer::TakesOffer() {
         case AdsChoice::Skip:
             return false;
         case AdsChoice::Random:
-            return std::bernoulli_distribution(0.5)(draws_);
+            return std::bernoulli_distribution(0.5)(offerDraws_);
     }
     return false;
 }
@@ -331,7 +340,7 @@ bool AutoplayPlayer::LookAtLevelEnd(double now) {
         // A person lets the needle swing a while before stopping it; how long is drawn.
         if (levelEndOffer_ == Offer::Take)
             needleStopAt_ = now + settings_.reactionTime +
-                            std::uniform_real_distribution<double>(0, settings_.needleWatch)(draws_);
+                            std::uniform_real_distribution<double>(0, settings_.needleWatch)(offerDraws_);
     }
     if (levelEndOffer_ == Offer::Take) {
         if (now >= needleStopAt_) StopNeedle(*window, now);

@@ -147,6 +147,9 @@ private:
     AutoplaySettings settings_;
     engine::ScriptedInput finger_;
     std::mt19937 draws_;
+    // Offers and the needle draw from a stream of their own, so how a level was
+    // fought does not change what the player does with its rewards.
+    std::mt19937 offerDraws_;
     // What is on the screen is looked for again only when the scenes changed;
     // in between the player checks which of the things it knows are showing.
     engine::ComponentCache<game::WinPanel> winPanels_;
