@@ -254,10 +254,14 @@ AutoplayPlayer::Target AutoplayPlayer::WorthwhileBarrel(float reach) {
 
 AutoplayPlayer::Target AutoplayPlayer::NearestEnemy(float reach) {
     Target best;
-    for (const game::Enemy* enemy : enemies_)
+    for (const game::Enemy* enemy : enemies_) {
+        // One on its way is cut once it has come close; one that stands and
+        // strikes is cut where it stands.
+        const float within = StrikesSoon(*enemy) ? reach + settings_.standingExtraReach : reach;
         if (StillStanding(*enemy) &&
-            Consider(enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0), reach, best))
+            Consider(enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0), within, best))
             best.enemy = enemy;
+    }
     return best;
 }
 

@@ -80,6 +80,7 @@ struct AutoplaySettings {
     double needleWatch = 3.0;         ///< real s at most it watches the reward needle before stopping it
     double adAppears = 1.0;           ///< real s after tapping for an ad within which it waits for the ad
     float swipeLength = 80;           ///< pixels of a swipe, centred on the target
+    float standingExtraReach = 1.0f;  ///< units more within which an enemy standing at its spot is cut
     float aimHeight = 1.1f;           ///< units above an enemy's feet that the swipe crosses
     float bulletReach = 6.0f;         ///< units from the camera within which a bullet is cut
     float throwReach = 20.0f;         ///< units within which a shuriken is thrown at something
