@@ -1,6 +1,7 @@
 #include "app/autoplay_player.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "enemies/bullet.h"
 #include "enemies/enemy.h"
@@ -10,6 +11,7 @@
 #include "enemies/ragdoll.h"
 #include "enemies/sliceable_head_parent.h"
 #include "enemies/sliceable_ragdoll_parent.h"
+#include "enemies/striking_enemy.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/ad_network.h"
@@ -54,15 +56,33 @@ bool StillStanding(const game::Enemy& enemy) {
     return true;
 }
 
+/// The seed of the offers' stream, drawn apart from the strokes' stream of the same seed.
+std::uint32_t OfferSeed(unsigned seed) {
+    std::seed_seq sequence{seed, 1u};
+    std::uint32_t derived = 0;
+    sequence.generate(&derived, &derived + 1);
+    return derived;
+}
+
 constexpr double kHeadShare = 0.35;  // of strokes at an enemy with its head on, aimed at the head
 
+/// An enemy that stands at its spot in front of the player strikes on a
+/// period. A cut head throws the body apart only after a quiet moment, while a
+/// cut through the chest stops the swing at once: such an enemy gets the chest.
+bool StrikesSoon(const game::Enemy& enemy) {
+    const auto* melee = enemy.gameObject().GetComponent<game::StrikingEnemy>();
+    return melee && melee->hasArrived;
+}
+
 /// Where a stroke at `enemy` crosses the screen: through its head when the
-/// hand goes for it and the head is still on and in view, else through its chest.
+/// hand goes for it, the enemy is not about to strike and the head is still
+/// on, uncut and in view; else through its chest.
 glm::vec2 StrokeAim(const game::Enemy& enemy, glm::vec2 chest, bool goForHead) {
-    const auto* head =
-        goForHead ? enemy.gameObject().GetComponentInChildren<game::SliceableHeadParent>() : nullptr;
+    const auto* head = goForHead && !StrikesSoon(enemy)
+                           ? enemy.gameObject().GetComponentInChildren<game::SliceableHeadParent>()
+                           : nullptr;
     const engine::Camera* view = engine::Camera::main();
-    if (!head || head->alreadySliced || !head->headCenter || !view) return chest;
+    if (!head || head->alreadySliced || head->slicesCount > 0 || !head->headCenter || !view) return chest;
     const glm::vec3 onScreen = view->WorldToScreenPoint(head->headCenter->position());
     return onScreen.z > 0 ? glm::vec2(onScreen) : chest;
 }
@@ -116,7 +136,7 @@ AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
     : world_(world),
       settings_(settings),
       draws_(settings.seed),
-      offerDraws_(settings.seed ^ 0x9e3779b9u),
+      offerDraws_(OfferSeed(settings.seed)),
       shopper_(world, settings.shop, settings.ads, offerDraws_) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
@@ -251,10 +271,14 @@ AutoplayPlayer::Target AutoplayPlayer::WorthwhileBarrel(float reach) {
 
 AutoplayPlayer::Target AutoplayPlayer::NearestEnemy(float reach) {
     Target best;
-    for (const game::Enemy* enemy : enemies_)
+    for (const game::Enemy* enemy : enemies_) {
+        // One on its way is cut once it has come close; one that stands and
+        // strikes is cut where it stands.
+        const float within = StrikesSoon(*enemy) ? reach + settings_.standingExtraReach : reach;
         if (StillStanding(*enemy) &&
-            Consider(enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0), reach, best))
+            Consider(enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0), within, best))
             best.enemy = enemy;
+    }
     return best;
 }
 
@@ -309,7 +333,11 @@ bool AutoplayPlayer::PicksWeaponFor(bool throwing, double now) {
     // meets a bullet: what comes within the sword's reach is cut, and stars are for
     // what stands further off.
     const bool swordWork = NearestEnemy(settings_.reach).found || NearestBullet(settings_.bulletReach).found;
-    const bool onlyFarOff = !swordWork && NearestEnemy(settings_.throwReach).found;
+    if (swordWork) lastSwordWorkAt_ = now;
+    // Nor is the sword put away in the thick of a fight: a change of weapon
+    // loses the rage gathered, so stars wait for a lull.
+    const bool lull = now - lastSwordWorkAt_ >= settings_.lullBeforeStars;
+    const bool onlyFarOff = !swordWork && lull && NearestEnemy(settings_.throwReach).found;
     const game::WeaponType inHand = throwing ? game::WeaponType::Shuriken : game::WeaponType::Katana;
     game::WeaponType wanted = inHand;
     if (throwing && swordWork) wanted = game::WeaponType::Katana;

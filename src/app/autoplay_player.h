@@ -95,17 +95,19 @@ struct AutoplaySettings {
     AfterWin afterWin = AfterWin::Next;
     AdsChoice ads = AdsChoice::Skip;     ///< what it does with rewarded offers
     ShopChoice shop = ShopChoice::None;  ///< what it does between levels
-    float reach = 8.5f;                  ///< units from the camera within which an enemy can be cut
+    float reach = 7.5f;                  ///< units from the camera within which an enemy can be cut
     double reactionTime = 0.25;          ///< real s from seeing a button or a chance to touching
     double strokeTime = 0.5;             ///< real s a sword stroke keeps the hand busy
     double hesitation = 0.7;             ///< real s before a chance not taken comes back
     double needleWatch = 3.0;            ///< real s at most it watches the reward needle before stopping it
     double adAppears = 1.0;              ///< real s after tapping for an ad within which it waits for the ad
     float swipeLength = 80;              ///< pixels of a swipe, centred on the target
+    float standingExtraReach = 1.0f;     ///< units more within which an enemy standing at its spot is cut
     float aimHeight = 1.1f;              ///< units above an enemy's feet that the swipe crosses
-    float bulletReach = 7.0f;            ///< units from the camera within which a bullet is cut
+    float bulletReach = 6.0f;            ///< units from the camera within which a bullet is cut
     float throwReach = 20.0f;            ///< units within which a shuriken is thrown at something
     int barrelWorthIt = 2;               ///< enemies around a barrel that make it worth setting off
+    double lullBeforeStars = 3.0;  ///< real s with nothing in the sword's reach before stars are taken up
 };
 
 class AutoplayPlayer {
@@ -199,6 +201,7 @@ private:
     double nextChanceAt_ = 0;            // real s: a chance not taken waits until then
     Offer offer_ = Offer::None;          // the choice for the survive offer on screen
     Offer levelEndOffer_ = Offer::None;  // the choice for the level-end window on screen
+    double lastSwordWorkAt_ = -1e9;      // real s: when something last stood within the sword's reach
     double needleStopAt_ = 0;            // real s: when the needle is to be stopped
     int fullScreenAdsUp_ = 0;            // interstitials and rewarded ads covering the screen
     double adExpectedUntil_ = -1;        // real s: a tap asked for an ad that has not come up yet

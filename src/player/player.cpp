@@ -114,7 +114,7 @@ void Player::MoveToNextControlPoint() {
                                        currentControlPointIndex, controlPoints.size()));
         return;
     }
-    const ControlPoint* point = controlPoints[std::size_t(currentControlPointIndex)].Get();
+    ControlPoint* point = controlPoints[std::size_t(currentControlPointIndex)].Get();
     const engine::Transform* stand = point ? point->PlayerPosition() : nullptr;
     if (!stand) {
         engine::Log::Error(fmt::format("Player '{}': waypoint {} {}", gameObject().name,
@@ -130,10 +130,17 @@ void Player::MoveToNextControlPoint() {
     const glm::vec3 position = stand->position();
     const float distance = glm::distance(transform().position(), position);
     const float moveTime = movementSpeed > 0 ? distance / movementSpeed : 0.0f;
-    if (NeedJump())
+    const bool jumps = NeedJump();
+    if (jumps)
         JumpTo(position, stand->rotation(), moveTime);
     else
         SimpleMoveTo(position, stand->rotation(), moveTime);
+    // A run at an enemy in rage can carry the player through a later waypoint
+    // and clear it there while an earlier one still holds the route: that pass
+    // came out of turn and was let go, and none will come again. The player
+    // walks there and goes on from it on arrival.
+    if (point->IsPlayerEntered() && point->IsCleared())
+        TryUpdateControlPointNMove(*point, jumps ? moveTime * kJumpTimeScale : moveTime);
 }
 
 void Player::SimpleMoveTo(glm::vec3 position, glm::quat rotation, float moveTime) {

@@ -11,6 +11,7 @@
 #include "app/game_view.h"
 #include "app/play_session.h"
 #include "common/pixel_colors.h"
+#include "enemies/sliceable_head_parent.h"
 #include "enemies/sliceable_ragdoll.h"
 #include "enemies/striking_enemy.h"
 #include "platform/gl/scene_renderer.h"
@@ -81,7 +82,8 @@ struct RenderedLevel : ::testing::Test {
     }
     engine::ScreenRect StartButtonRect() {
         auto* button = world().FindObjectOfType<game::StartButton>();
-        return button ? button->gameObject().GetComponent<engine::RectTransform>()->screenRect() : engine::ScreenRect{};
+        return button ? button->gameObject().GetComponent<engine::RectTransform>()->screenRect()
+                      : engine::ScreenRect{};
     }
 };
 
@@ -134,8 +136,8 @@ TEST_F(RenderedLevel, AnEnemysProjectedCentreShowsItsMaterialsHue) {
             if (at.x < 0 || at.y < 0 || at.x >= pixels.width || at.y >= pixels.height) continue;
             const glm::u8vec4 pixel = pixels.At(at.x, at.y);
             EXPECT_LT(HueDistance(HueOf(Rgb(pixel)).hue, HueOf(color).hue), 20.0f)
-                << recolour.name << ": pixel " << int(pixel.x) << "," << int(pixel.y) << "," << int(pixel.z) << " at "
-                << at.x << "," << at.y;
+                << recolour.name << ": pixel " << int(pixel.x) << "," << int(pixel.y) << "," << int(pixel.z)
+                << " at " << at.x << "," << at.y;
             ++checked;
         }
         EXPECT_GT(checked, 0) << recolour.name << ": no enemy in view";
@@ -150,6 +152,11 @@ TEST_F(RenderedLevel, AfterACutTheCapColourShowsWhereThePlaneCrossedTheBody) {
     world().FindObjectsOfType(sliceables, true);
     ASSERT_FALSE(sliceables.empty());
     for (auto* sliceable : sliceables) sliceable->cutFaceMaterial = capMaterial;
+    // The picture is of a body's cap: heads take no strokes here, so the player
+    // swings at the chest and the first cut is through a body.
+    std::vector<game::SliceableHeadParent*> heads;
+    world().FindObjectsOfType(heads, true);
+    for (auto* head : heads) head->alreadySliced = true;
     const auto isCap = [&](glm::u8vec4 p) {
         const auto hs = HueOf(Rgb(p));
         return hs.saturation > 0.5f && HueDistance(hs.hue, 180.0f) < 20.0f;
@@ -163,7 +170,8 @@ TEST_F(RenderedLevel, AfterACutTheCapColourShowsWhereThePlaneCrossedTheBody) {
     // The pieces touch along the cap at first; it shows as they part, around the point of
     // the plane nearest the body's centre.
     const auto& asked = slicer.lastAsked();
-    const glm::vec3 onPlane = asked.targetPosition - asked.plane.normal * asked.plane.SignedDistance(asked.targetPosition);
+    const glm::vec3 onPlane =
+        asked.targetPosition - asked.plane.normal * asked.plane.SignedDistance(asked.targetPosition);
     const glm::ivec2 box{60, 60};
     int most = 0;
     glm::ivec2 at{0};
@@ -190,15 +198,18 @@ TEST_F(RenderedLevel, TheStartButtonShowsItsColourAndItsLabelHoldsText) {
     const glm::vec3 color(image->color);
     // A margin a tenth of the height deep holds no letters.
     const int margin = (max.y - min.y) / 10;
-    EXPECT_EQ(CountPixels(pixels, min, {max.x, min.y + margin}, [&](glm::u8vec4 p) { return Near(p, color, 2); }),
-              (max.x - min.x) * margin);
+    EXPECT_EQ(
+        CountPixels(pixels, min, {max.x, min.y + margin}, [&](glm::u8vec4 p) { return Near(p, color, 2); }),
+        (max.x - min.x) * margin);
 
     const engine::ScreenRect textRect = label->rectTransform()->screenRect();
     const glm::vec3 ink(label->color);
     const int inked = CountPixels(pixels, ToPixel(textRect.min), ToPixel(textRect.max),
                                   [&](glm::u8vec4 p) { return Near(p, ink, 40); });
     EXPECT_GT(inked, 300) << "the label's letters";
-    EXPECT_EQ(CountPixels(pixels, {0, 0}, {pixels.width, min.y}, [&](glm::u8vec4 p) { return Near(p, color, 2); }), 0)
+    EXPECT_EQ(
+        CountPixels(pixels, {0, 0}, {pixels.width, min.y}, [&](glm::u8vec4 p) { return Near(p, color, 2); }),
+        0)
         << "the button's colour stays inside its rectangle";
 }
 
@@ -218,7 +229,8 @@ TEST_F(RenderedLevel, ACanvasGroupAtAlphaZeroShowsNothing) {
         const engine::gl::Pixels& pixels = view->ReadBack();
         const glm::ivec2 min = ToPixel(rect.min), max = ToPixel(rect.max);
         const glm::u8vec4 corner = pixels.At(min.x + 4, min.y + 4);
-        const int white = CountPixels(pixels, min, max, [](glm::u8vec4 p) { return p.x > 230 && p.y > 230 && p.z > 230; });
+        const int white =
+            CountPixels(pixels, min, max, [](glm::u8vec4 p) { return p.x > 230 && p.y > 230 && p.z > 230; });
         if (alpha == 1) {
             EXPECT_TRUE(Near(corner, color, 2));
         }

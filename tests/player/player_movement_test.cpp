@@ -7,6 +7,7 @@
 #include "common/heap_calls.h"
 #include "enemies/enemy.h"
 #include "flow/control_point.h"
+#include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_effect.h"
 #include "player/player.h"
@@ -165,6 +166,47 @@ TEST_F(PlayerOnRoute, MovesOnFromTheCurrentWaypointOnlyAndLaterWhenItHadEnemies)
         EXPECT_NEAR(SecondsUntilItMoves(), c.startsAfter, 0.04) << c.what;
         EXPECT_EQ(player->CurrentControlPointIndex(), c.startsAfter < 3 ? 1 : 0) << c.what;
         hub.IsPlayerKilled = false;
+        ClearRoute();
+    }
+}
+
+TEST_F(PlayerOnRoute, GoesOnOnArrivalFromAWaypointItClearedAheadOfItsTurn) {
+    // A rage run carries the player into the next waypoint's trigger while the
+    // current one still holds it: that waypoint is passed there and then, out
+    // of turn. Once the current one is passed, the player walks (or jumps) to
+    // it and goes on from it as it arrives, instead of waiting there for good.
+    engine::GameObject& body = world.CreateObject("PlayerBody");
+    body.tag = ControlPoint::kPlayerTag;
+    engine::BoxCollider& bodyCollider = body.AddComponent<engine::BoxCollider>();
+    struct Case {
+        const char* what;
+        MoveTypeToNextPoint way;
+        double arrival;  // game seconds from leaving the first waypoint to standing at the second
+    };
+    const Case cases[] = {
+        {"walk", MoveTypeToNextPoint::Move, 2.0},
+        {"jump", MoveTypeToNextPoint::Jump, 2.0 * Player::kJumpTimeScale},
+    };
+    for (const Case& c : cases) {
+        ControlPoint& here = AddPoint({0, 0, 0}, 0, c.way);
+        ControlPoint& ahead = AddPoint({0, 0, 12});
+        AddPoint({0, 0, 24});
+        MakePlayer(6);
+        StartAtFirstPoint();
+        ahead.OnTriggerEnter(bodyCollider);
+        ASSERT_TRUE(ahead.IsPlayerEntered() && ahead.IsCleared()) << c.what;
+        world.StepFrames(2);
+        EXPECT_EQ(player->CurrentControlPointIndex(), 0) << c.what << ": the pass out of turn moves nothing";
+
+        hub.OnPointPassed.Raise(here);
+        const double left = Now();
+        RunUntil(left + c.arrival - 0.1);
+        EXPECT_EQ(player->CurrentControlPointIndex(), 1) << c.what << ": on its way to the cleared waypoint";
+        RunUntil(left + c.arrival + 0.1);
+        EXPECT_NEAR(Position().z, 12, 0.7f) << c.what << ": it got there";
+        EXPECT_EQ(player->CurrentControlPointIndex(), 2) << c.what << ": and goes on from it";
+        RunUntil(left + c.arrival + 2.2);
+        EXPECT_NEAR(Position().z, 24, 1e-3f) << c.what << ": standing at the last waypoint";
         ClearRoute();
     }
 }

@@ -3,8 +3,8 @@
 // press, the motions and the release, and the game cuts the enemy and goes on.
 // Run through xvfb-run (see CMakeLists.txt); without a display the test fails.
 
-#include <gtest/gtest.h>
 #include <fmt/core.h>
+#include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <unistd.h>
@@ -111,11 +111,14 @@ struct LiveWindow : ::testing::Test {
         std::vector<game::StrikingEnemy*> enemies;
         world().FindObjectsOfType(enemies);
         for (const game::StrikingEnemy* enemy : enemies) {
+            // One still running in moves on under a drag that lasts a third of a second.
+            if (!enemy->hasArrived) continue;
             const glm::vec3 chest = enemy->transform().position() + glm::vec3(0, 1.1f, 0);
             if (glm::distance(chest, camera->transform().position()) > 7.5f) continue;
             const glm::vec3 onScreen = camera->WorldToScreenPoint(chest);
             const glm::vec2 size = world().input().screenSize;
-            if (onScreen.z <= 0 || onScreen.x < 100 || onScreen.x > size.x - 100 || onScreen.y < 0 || onScreen.y > size.y)
+            if (onScreen.z <= 0 || onScreen.x < 100 || onScreen.x > size.x - 100 || onScreen.y < 0 ||
+                onScreen.y > size.y)
                 continue;
             chestOnScreen = glm::vec2(onScreen);
             return true;
@@ -136,21 +139,23 @@ TEST_F(LiveWindow, ADragAcrossAnEnemyCutsItAndTheLevelGoesOn) {
     // A click on the start button.
     const glm::ivec2 button =
         WindowPoint(start->gameObject().GetComponent<engine::RectTransform>()->screenRect().center());
-    hand.Do(fmt::format("search --sync --onlyvisible --name '{}' mousemove --window %1 {} {} sleep 0.1 click 1", title,
-                        button.x, button.y));
+    hand.Do(
+        fmt::format("search --sync --onlyvisible --name '{}' mousemove --window %1 {} {} sleep 0.1 click 1",
+                    title, button.x, button.y));
     ASSERT_TRUE(RunUntil([&] { return hub->IsGameLaunched; }, 15)) << "the click did not start the level";
     hand.Wait();
     ASSERT_EQ(hand.status(), 0) << "xdotool failed";
 
-    // The first enemy that comes within reach: a horizontal drag across its chest,
+    // The first enemy that stands within reach: a horizontal drag across its chest,
     // pressed left of it and moved right in steps a few frames apart.
     glm::vec2 chest{0};
     ASSERT_TRUE(RunUntil([&] { return EnemyInReach(chest); }, 30)) << "no enemy came within reach";
     auto& slicer = *world().GetSystem<engine::SlicerSystem>();
     const std::uint64_t cutsBefore = slicer.cutsMade();
     const glm::ivec2 from = WindowPoint(chest) - glm::ivec2(60, 0);
-    std::string drag = fmt::format("search --onlyvisible --name '{}' mousemove --window %1 {} {} sleep 0.05 mousedown 1",
-                                   title, from.x, from.y);
+    std::string drag =
+        fmt::format("search --onlyvisible --name '{}' mousemove --window %1 {} {} sleep 0.05 mousedown 1",
+                    title, from.x, from.y);
     for (int step = 0; step < 8; ++step) drag += " sleep 0.03 mousemove_relative -- 15 0";
     drag += " sleep 0.05 mouseup 1";
     hand.Do(drag);
