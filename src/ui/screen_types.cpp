@@ -7,6 +7,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "ui/hud_types.h"
+#include "ui/meta_screen_types.h"
 #include "ui/rate_app_window.h"
 #include "ui/rewarded_panel.h"
 #include "ui/rewarded_video_waiter.h"
@@ -58,6 +59,7 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
         .Field("later", &RateAppWindow::later);
     RegisterRewardedOfferTypes(registry);
     RegisterHudTypes(registry);
+    RegisterMetaScreenTypes(registry);
 }
 
 }  // namespace game
