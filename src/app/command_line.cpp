@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clock_option.h"
 #include "app/content_commands.h"
 #include "app/exit_codes.h"
 #include "app/game_content.h"
@@ -27,6 +28,7 @@ Examples:
   bladeroute play --save /tmp/fresh.db     start from a fresh save
   bladeroute play --ads watch --analytics run.jsonl
                                            take every rewarded offer, write the analytics events
+  bladeroute play --clock +1d              play as if a day had passed (daily rewards)
   bladeroute play --record run.replay      play and record the run
   bladeroute replay run.replay             play the recorded run again and compare
   bladeroute play --shots shots            pictures of the run, one a second
@@ -71,6 +73,10 @@ void AddPlayOptions(CLI::App& play, PlayOptions& options) {
     play.add_option("--record", options.record, "write a replay of the run to FILE");
     play.add_option("--shots", options.shots, "write pictures of the run to this folder (offscreen)");
     AddNumberOption(play, "--shot-every", options.shotEvery, kShotEvery, "seconds of the run between pictures");
+    play.add_option_function<std::string>(
+            "--clock", [&options](const std::string& text) { options.clock = ReadClockOption(text); },
+            "local date and time the run starts at, 2027-01-05T10:00, or days from now, +1d (default: now)")
+        ->type_name("WHEN");
 }
 
 void AddWindowOptions(CLI::App& window, WindowOptions& options) {

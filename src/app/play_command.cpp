@@ -14,6 +14,7 @@
 #include "app/shots.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/services/local_clock.h"
 
 namespace app {
 
@@ -127,6 +128,7 @@ SessionSettings SettingsFor(const PlayOptions& options, const std::string& saveP
     settings.levelTimeLimit = options.levelTimeLimit;
     settings.frameLimit = options.frames;
     settings.saveFolder = std::filesystem::path(savePath).parent_path().string();
+    if (options.clock) settings.clockStart = ClockStart(*options.clock, engine::SystemLocalClock().Now()).ToText();
     return settings;
 }
 

@@ -2,9 +2,11 @@
 // `bladeroute play`: plays levels headless with the autoplay player, as fast
 // as the machine allows, and prints one line per level and a summary.
 
+#include <optional>
 #include <string>
 
 #include "app/autoplay_player.h"
+#include "app/clock_option.h"
 
 namespace app {
 
@@ -23,6 +25,7 @@ struct PlayOptions {
     std::string record;               ///< write a replay of the run to this file; empty: none
     std::string shots;                ///< folder for pictures of the run (offscreen); empty: none, no video
     double shotEvery = 1;             ///< seconds of the run (1/60 s a frame) between pictures
+    std::optional<ClockChoice> clock;  ///< where the local clock starts; none: the system's
 };
 
 /// `$XDG_DATA_HOME/bladeroute/save.db`, with `$HOME/.local/share` when unset.
