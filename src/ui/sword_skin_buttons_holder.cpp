@@ -75,7 +75,9 @@ float SwordSkinButtonsHolder::DistanceToCenter(const SwordSkinButton& button) co
     const engine::RectTransform* mark = center.Get();
     const engine::RectTransform* rect = button.RectTransform();
     if (!mark || !rect) return kFarDistance;
-    return std::abs(mark->transform().position().x - rect->transform().position().x);
+    // Screen pixels back to the canvas's own, in which the sizes are laid out.
+    const float pixelsPerUnit = std::max(mark->ComputeFrame().scale.x, 1e-6f);
+    return std::abs(mark->position().x - rect->position().x) / pixelsPerUnit;
 }
 
 void SwordSkinButtonsHolder::UpdateButtonsSizes() {
