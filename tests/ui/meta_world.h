@@ -29,16 +29,17 @@ struct MetaWorld : ::testing::Test {
         engine::Log::SetStderrEnabled(true);
     }
 
-    /// A new run at `now` (the previous one quits normally) with the managers of a level;
-    /// the ad network has its first ads once it returns, and viewers watch them to the end.
-    void Run(engine::DateTime now) {
+    /// A new run at `now` (the previous one quits normally) with the managers of a level, over
+    /// `store` (the in-memory save when null; the caller makes it the one in use); the ad
+    /// network has its first ads once it returns, and viewers watch them to the end.
+    void Run(engine::DateTime now, engine::PreferenceStore* store = nullptr) {
         if (world) DailyRewardPanel::OnApplicationQuit();
         world.reset();
         world = std::make_unique<engine::World>();
         engine::ServiceSettings settings = HudWorld::QuickAds();
         settings.clock.start = now.ToText();
         settings.ads.rewardedPolicy = engine::RewardedWatchPolicy::Watch();
-        services = &world->AddSystem<engine::Services>(settings, world->time(), *save);
+        services = &world->AddSystem<engine::Services>(settings, world->time(), store ? *store : *save);
         engine::GameObject& managers = world->CreateObject("Managers");
         hub = &managers.AddComponent<Observer>();
         managers.AddComponent<UsefulMethods>();
