@@ -26,7 +26,7 @@ void SwordSkinButtonsHolder::Start() {
         onStartGame_ = hub->OnStartGame.Add([this] { gameObject().SetActive(false); });
     }
     if (engine::DragEvents* drag = dragArea.Get()) {
-        onBeginDrag_ = drag->onBeginDrag.Add([this](glm::vec2) { StartDrag(); });
+        onBeginDrag_ = drag->onBeginDrag.Add([this](glm::vec2 pointer) { StartDrag(pointer); });
         onEndDrag_ = drag->onEndDrag.Add([this](glm::vec2) { StopDrag(); });
     }
     if (PlayerProgress::CurrentUILevel() == 1) gameObject().SetActive(false);
@@ -66,6 +66,7 @@ void SwordSkinButtonsHolder::UpdateButtons(SwordSkin selectedGun) {
 }
 
 void SwordSkinButtonsHolder::CustomUpdate() {
+    FollowFinger();
     UpdateButtonsSizes();
     TryFindNearestToCenterButton();
     TryClampNearestButtonToCenter();
@@ -115,8 +116,19 @@ void SwordSkinButtonsHolder::TryClampNearestButtonToCenter() {
                                scrollPanelPosition.y};
 }
 
-void SwordSkinButtonsHolder::StartDrag() {
+void SwordSkinButtonsHolder::FollowFinger() {
+    engine::RectTransform* strip = scrollPanel.Get();
+    if (!dragging || !strip || !dragArea) return;
+    const engine::RectTransform* mark = center.Get();
+    const float pixelsPerUnit = mark ? std::max(mark->ComputeFrame().scale.x, 1e-6f) : 1.0f;
+    const float moved = (world().input().mousePosition().x - dragFrom_.x) / pixelsPerUnit;
+    strip->anchoredPosition = {stripXAtDragStart_ + moved, scrollPanelPosition.y};
+}
+
+void SwordSkinButtonsHolder::StartDrag(glm::vec2 pointer) {
     dragging = true;
+    dragFrom_ = pointer;
+    if (const engine::RectTransform* strip = scrollPanel.Get()) stripXAtDragStart_ = strip->anchoredPosition.x;
     searchNearestButton = true;
     if (stopSearch_) StopRoutine(stopSearch_);
     stopSearch_ = {};

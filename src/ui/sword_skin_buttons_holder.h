@@ -49,8 +49,8 @@ public:
     void Start() override;
     /// Sizes, the nearest button while searching, and the snap while not dragged.
     void CustomUpdate() override;
-    /// Drag start on the strip.
-    void StartDrag();
+    /// Drag start on the strip (the finger at `pointer`, screen px): the strip follows the finger.
+    void StartDrag(glm::vec2 pointer = {0, 0});
     /// Drag end: the nearest button is tracked one second more.
     void StopDrag();
     /// The button of `selectedGun` (unless locked) is shown selected and snapped to.
@@ -63,11 +63,14 @@ private:
     void UpdateButtonsSizes();
     void TryFindNearestToCenterButton();
     void TryClampNearestButtonToCenter();
+    void FollowFinger();
     float DistanceToCenter(const SwordSkinButton& button) const;
     engine::Routine StopSearchLater();
 
     engine::Subscription onChangeSwordSkin_, onStartGame_, onBeginDrag_, onEndDrag_;
     engine::RoutineHandle stopSearch_;
+    glm::vec2 dragFrom_{0};        // screen px where the drag began
+    float stripXAtDragStart_ = 0;  // the strip's anchored x then
 };
 
 }  // namespace game
