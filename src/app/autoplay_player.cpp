@@ -67,7 +67,10 @@ engine::RewardedWatchPolicy ViewerFor(AdsChoice choice) {
 }
 
 AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
-    : world_(world), settings_(settings), draws_(settings.seed) {
+    : world_(world),
+      settings_(settings),
+      draws_(settings.seed),
+      meta_(world, settings.shop, draws_, [this] { return TakesOffer(); }) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
 }
@@ -100,6 +103,7 @@ bool AutoplayPlayer::LookAtButtons(double now) {
             VisibleCentre(&rating->later->gameObject(), where))
             return TapButtonOf("rating window", where, now);
     }
+    if (LookBetweenLevels(now)) return true;
     if (const auto* start = startButtons_.FindObjectOfType(world_)) {
         if (VisibleCentre(&start->gameObject(), where)) return TapButtonOf("start button", where, now);
     }
@@ -143,6 +147,34 @@ bool AutoplayPlayer::TapButtonOf(const char*, glm::vec2 where, double now) {
     buttonSeenAt_ = -1;
     busyUntil_ = now + kTapHold + settings_.reactionTime;
     return true;
+}
+
+bool AutoplayPlayer::LookBetweenLevels(double now) {
+    const AutoplayMeta::Touch touch = meta_.Look();
+    switch (touch.kind) {
+        case AutoplayMeta::Touch::None:
+            return false;
+        case AutoplayMeta::Touch::Tap:
+            return TapButtonOf("between levels", touch.at, now);
+        case AutoplayMeta::Touch::Drag:
+            Drag(touch.at, touch.to, now);
+            return true;
+        case AutoplayMeta::Touch::Wait:
+            buttonSeenAt_ = -1;
+            return true;
+    }
+    return false;
+}
+
+void AutoplayPlayer::Drag(glm::vec2 from, glm::vec2 to, double now) {
+    // A slow drag over a third of a second, so it reads as a drag and not a swipe.
+    constexpr int kSteps = 20;
+    const double first = now + kFrame;
+    finger_.Press(first - 0.5 * kFrame, from);
+    for (int step = 1; step <= kSteps; ++step)
+        finger_.MoveTo(first + (step - 0.5) * kFrame, from + (to - from) * (float(step) / kSteps));
+    finger_.Release(first + (kSteps + 1) * kFrame);
+    busyUntil_ = now + (kSteps + 2) * kFrame + settings_.reactionTime;
 }
 
 void AutoplayPlayer::LookAtEnemies(double now) {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/autoplay_meta.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/component_cache.h"
 #include "platform/scene/world.h"
@@ -61,6 +62,7 @@ struct AutoplaySettings {
     unsigned seed = 1;  ///< seed of every draw of the player
     AfterWin afterWin = AfterWin::Next;
     AdsChoice ads = AdsChoice::Skip;  ///< what it does with rewarded offers
+    ShopChoice shop = ShopChoice::None;  ///< what it does between levels (autoplay_meta.h)
     float reach = 8.5f;               ///< units from the camera within which an enemy can be cut
     double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
     double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
@@ -91,12 +93,15 @@ private:
     bool TakesOffer();
     void LookAtEnemies(double now);
     bool TapButtonOf(const char* what, glm::vec2 where, double now);
+    bool LookBetweenLevels(double now);
+    void Drag(glm::vec2 from, glm::vec2 to, double now);
     void Swipe(glm::vec2 across, double now);
 
     engine::World& world_;
     AutoplaySettings settings_;
     engine::ScriptedInput finger_;
     std::mt19937 draws_;
+    AutoplayMeta meta_;  // the screens between levels
     // What is on the screen is looked for again only when the scenes changed;
     // in between the player checks which of the things it knows are showing.
     engine::ComponentCache<game::WinPanel> winPanels_;

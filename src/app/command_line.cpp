@@ -66,6 +66,13 @@ void AddPlayOptions(CLI::App& play, PlayOptions& options) {
             if (!choice) throw CLI::ValidationError("expected watch, skip or random");
             options.ads = *choice;
         });
+    play.add_option("--shop", "between levels: greedy (takes every grant, equips the newest skin) or none")
+        ->default_str(ShopChoiceName(options.shop))
+        ->each([&options](const std::string& text) {
+            const std::optional<ShopChoice> choice = ParseShopChoice(text);
+            if (!choice) throw CLI::ValidationError("expected none or greedy");
+            options.shop = *choice;
+        });
     play.add_option("--analytics", options.analytics,
                     "write the analytics events to this JSON-lines file (default: none written)");
     play.add_flag("--json", options.json, "one JSON object per line on stdout, for tools");

@@ -90,6 +90,7 @@ public:
                                       {"seed", options_.seed},
                                       {"skill", options_.skill},
                                       {"ads", AdsChoiceName(options_.ads)},
+                                      {"shop", ShopChoiceName(options_.shop)},
                                       {"saved", run.saved}};
             fmt::print("{}\n", nlohmann::json{{"summary", summary}}.dump());
         } else {
@@ -121,6 +122,7 @@ SessionSettings SettingsFor(const PlayOptions& options, const std::string& saveP
     settings.seed = options.seed;
     settings.autoplay.skill = options.skill;
     settings.autoplay.ads = options.ads;
+    settings.autoplay.shop = options.shop;
     // A relative file is where the command was given, not next to the save.
     std::error_code error;
     if (!options.analytics.empty())

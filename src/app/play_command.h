@@ -18,6 +18,7 @@ struct PlayOptions {
     unsigned seed = 1;                ///< seed of every random draw of the run
     float skill = 1;                  ///< 0..1: the share of chances to cut that the player takes
     AdsChoice ads = AdsChoice::Skip;  ///< what the player does with rewarded offers
+    ShopChoice shop = ShopChoice::None;  ///< what the player does between levels
     std::string analytics;            ///< JSON-lines analytics file; empty: none written
     double levelTimeLimit = 120;      ///< game seconds after which a level is given up
     bool json = false;                ///< one JSON object per line on stdout, for tools

@@ -39,7 +39,7 @@ PlaySession::PlaySession(engine::PreferenceStore& save, const SessionSettings& s
     world_ = std::make_unique<engine::World>();  // after the save, which it writes back to every frame
     EngineSettings setup;
     setup.services.ads.seed = settings.seed;  // the simulated ad network draws from the run's seed too
-    setup.services.ads.rewardedPolicy = ViewerFor(settings.autoplay.ads);
+    setup.services.ads.rewardedPolicy = ViewerFor(settings.autoplay.ads, settings.autoplay.shop);
     setup.services.analytics.path = settings.analyticsFile;
     setup.services.clock.start = settings.clockStart;
     setup.saveFolder = settings.saveFolder;

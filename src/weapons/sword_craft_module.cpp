@@ -6,6 +6,8 @@
 #include "platform/log/log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "progression/game_constants.h"
 #include "progression/prefs.h"
 #include "weapons/selecting_item.h"
@@ -25,6 +27,9 @@ int SwordCraftModule::ItemCount(const CombinedSword& sword, CurrentCraftStage st
 }
 
 void SwordCraftModule::Start() {
+    if (engine::Button* next = nextStageButton.Get()) onNextStage_ = next->onClick.Add([this] { SetStage(+1); });
+    if (engine::Button* back = previousStageButton.Get())
+        onPreviousStage_ = back->onClick.Add([this] { SetStage(-1); });
     if (engine::GameObject* container = _itemContainer.Get())
         _defaultContainerPosition = container->transform().position();
     if (const CombinedSword* sword = _combinedSword.Get())
@@ -42,6 +47,9 @@ void SwordCraftModule::MakeItemButtons() {
     onSelect_.reserve(std::size_t(_maxItems));
     for (int i = 0; i < _maxItems; ++i) {
         engine::GameObject& copy = world().Instantiate(*prefab, &container->transform());
+        // One centred row: the screen's layout has no layout groups of its own.
+        if (auto* rect = copy.GetComponent<engine::RectTransform>())
+            rect->anchoredPosition = {(float(i) - float(_maxItems - 1) / 2) * itemSpacing, 0};
         SelectingItem* item = copy.GetComponent<SelectingItem>();
         if (!item) continue;
         onSelect_.push_back(item->OnSelect.Add([this](int index) { Select(index); }));
@@ -51,7 +59,9 @@ void SwordCraftModule::MakeItemButtons() {
 }
 
 void SwordCraftModule::SetStage(int step) {
-    _currentStage = CurrentCraftStage(int(_currentStage) + step);
+    // Back from the first stage stays there; past the last, crafting is over for good.
+    if (int(_currentStage) >= kStageCount) return;
+    _currentStage = CurrentCraftStage(std::max(0, int(_currentStage) + step));
     if (int(_currentStage) < kStageCount) {
         if (CombinedSword* sword = _combinedSword.Get()) sword->HighlightModule(_currentStage);
         DisplayItems(_currentStage);

@@ -12,8 +12,9 @@
 #include "weapons/combined_sword.h"
 
 namespace engine {
+class Button;
 class GameObject;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -28,12 +29,15 @@ public:
     engine::Handle<engine::GameObject> _itemContainer;                   ///< parent of the item buttons
     engine::Handle<engine::GameObject> _itemPrefab;                      ///< inactive item button to copy
     std::vector<engine::Handle<engine::GameObject>> uiToDisableOnCrafted;  ///< hidden when finished
+    engine::Handle<engine::Button> nextStageButton;      ///< its click is `SetStage(+1)`
+    engine::Handle<engine::Button> previousStageButton;  ///< its click is `SetStage(-1)`
+    float itemSpacing = 170;  ///< px between the centres of neighbouring item buttons, in a centred row
     int _maxItems = 0;                               ///< the longest of the three lists, at start
     glm::vec3 _defaultContainerPosition{0};          ///< the container's world position, at start
     CurrentCraftStage _currentStage = CurrentCraftStage::Blade;  ///< the stage shown
     std::vector<engine::Handle<SelectingItem>> _itemsPool;       ///< `_maxItems` buttons, reused by every stage
 
-    /// Makes the item buttons once, then shows the blade stage.
+    /// Binds the stage buttons, makes the item buttons once, then shows the blade stage.
     void Start() override;
     /// Moves `step` stages on (+1) or back (−1); past the last one crafting is finished.
     void SetStage(int step);
@@ -50,6 +54,7 @@ public:
 private:
     void MakeItemButtons();
     std::vector<engine::Subscription> onSelect_;
+    engine::Subscription onNextStage_, onPreviousStage_;
 };
 
 }  // namespace game

@@ -37,7 +37,10 @@ void RegisterCraftingTypes(engine::TypeRegistry& registry) {
         .Field("_combinedSword", &SwordCraftModule::_combinedSword)
         .Field("_itemContainer", &SwordCraftModule::_itemContainer)
         .Field("_itemPrefab", &SwordCraftModule::_itemPrefab)
-        .Field("uiToDisableOnCrafted", &SwordCraftModule::uiToDisableOnCrafted);
+        .Field("uiToDisableOnCrafted", &SwordCraftModule::uiToDisableOnCrafted)
+        .Field("itemSpacing", &SwordCraftModule::itemSpacing)
+        .Field("nextStageButton", &SwordCraftModule::nextStageButton)
+        .Field("previousStageButton", &SwordCraftModule::previousStageButton);
     registry.AddComponent<CraftCameraPlacer>("CraftCameraPlacer")
         .Field("craftCamera", &CraftCameraPlacer::craftCamera)
         .Field("craftPlace", &CraftCameraPlacer::craftPlace)
