@@ -4,6 +4,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "progression/game_constants.h"
 #include "progression/player_progress.h"
@@ -28,6 +29,10 @@ bool Showing(const engine::GameObject* object) { return object && object->active
 /// A tap on the centre of a visible, clickable button; none when it is not there.
 std::optional<Touch> TapOn(const engine::Button* button) {
     if (!button || !Showing(&button->gameObject()) || !button->interactable) return std::nullopt;
+    // A rewarded button greys out while no ad is loaded: a person waits for it.
+    if (const auto* group = button->gameObject().GetComponent<engine::CanvasGroup>();
+        group && !group->interactable)
+        return std::nullopt;
     const auto* rect = button->gameObject().GetComponent<engine::RectTransform>();
     if (!rect) return std::nullopt;
     return Touch{Touch::Tap, rect->screenRect().center(), {}};
@@ -56,9 +61,9 @@ AutoplayMeta::AutoplayMeta(engine::World& world, ShopChoice shop, std::mt19937& 
 Touch AutoplayMeta::Look() {
     // Front to back: what pauses the game, the windows over the start screen, the crafting
     // screen, and last the carousel beside the start button.
-    for (Touch (AutoplayMeta::*look)() : {&AutoplayMeta::LookAtEffectOffer, &AutoplayMeta::LookAtDailyReward,
-                                          &AutoplayMeta::LookAtBonusOffer, &AutoplayMeta::LookAtCrafting,
-                                          &AutoplayMeta::LookAtCarousel}) {
+    for (Touch (AutoplayMeta::*look)() :
+         {&AutoplayMeta::LookAtEffectOffer, &AutoplayMeta::LookAtDailyReward, &AutoplayMeta::LookAtBonusOffer,
+          &AutoplayMeta::LookAtCrafting, &AutoplayMeta::LookAtCarousel}) {
         const Touch touch = (this->*look)();
         if (touch.kind != Touch::None) return touch;
     }
@@ -149,7 +154,8 @@ Touch AutoplayMeta::LookAtCarousel() {
     const game::SwordSkinButton* newest = nullptr;
     for (const auto& handle : carousel->buttons) {
         const game::SwordSkinButton* button = handle.Get();
-        if (button && Showing(&button->gameObject()) && !button->IsLocked && Showing(button->equipBlock.Get()))
+        if (button && Showing(&button->gameObject()) && !button->IsLocked &&
+            Showing(button->equipBlock.Get()))
             newest = button;
     }
     if (!newest) return kNothing;

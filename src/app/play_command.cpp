@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/exit_codes.h"
+#include "app/grant_watcher.h"
 #include "app/play_session.h"
 #include "app/recording.h"
 #include "app/shots.h"
@@ -74,6 +75,21 @@ public:
         std::fflush(stdout);
     }
 
+    /// One line per grant of the screens between levels.
+    void Granted(const Grant& grant) {
+        if (options_.quiet) return;
+        if (options_.json) {
+            const nlohmann::json line = {{"kind", grant.kind},       {"what", grant.what},
+                                         {"price", grant.price},     {"coins", grant.coins},
+                                         {"balance", grant.balance}, {"level", grant.level}};
+            fmt::print("{}\n", line.dump());
+        } else {
+            fmt::print("  {:<9} {:<52} price {:>5}  balance {:>6}\n", grant.kind, grant.what, grant.price,
+                       grant.balance);
+        }
+        std::fflush(stdout);
+    }
+
     void Summary(const RunTally& run) {
         if (options_.quiet) return;
         const double framesPerSecond = run.wallSeconds > 0 ? double(run.frames) / run.wallSeconds : 0.0;
@@ -130,7 +146,8 @@ SessionSettings SettingsFor(const PlayOptions& options, const std::string& saveP
     settings.levelTimeLimit = options.levelTimeLimit;
     settings.frameLimit = options.frames;
     settings.saveFolder = std::filesystem::path(savePath).parent_path().string();
-    if (options.clock) settings.clockStart = ClockStart(*options.clock, engine::SystemLocalClock().Now()).ToText();
+    if (options.clock)
+        settings.clockStart = ClockStart(*options.clock, engine::SystemLocalClock().Now()).ToText();
     return settings;
 }
 
@@ -184,8 +201,11 @@ int RunPlay(const PlayOptions& options) {
         PlaySession session(*save.store, settings);
         if (!session.ok()) return kExitBadInput;
         if (recording) recording->Attach(session);
+        GrantWatcher grants(session, [&report](const Grant& grant) { report.Granted(grant); });
+        session.AddFrameWatcher(&grants);
         std::unique_ptr<ShotRecorder> shots;
-        if (!options.shots.empty() && !(shots = ShotRecorder::Start(session, options.shots, options.shotEvery)))
+        if (!options.shots.empty() &&
+            !(shots = ShotRecorder::Start(session, options.shots, options.shotEvery)))
             return kExitBadInput;
         PlayLevels(session, options, report, run);
         if (recording && !recording->Finish()) run.replayWritten = false;

@@ -24,8 +24,9 @@ namespace {
 
 struct Played {
     int exitCode;
-    std::vector<nlohmann::json> lines;
-    std::string err;  ///< what reached stderr besides the log, which is off
+    std::vector<nlohmann::json> lines;   ///< the levels' lines and the summary
+    std::vector<nlohmann::json> events;  ///< the lines with a "kind": grants and purchases between levels
+    std::string err;                     ///< what reached stderr besides the log, which is off
 };
 
 Played Play(const std::string& save, int levels, float skill, double timeLimit = 120, long frames = 0,
@@ -41,11 +42,13 @@ Played Play(const std::string& save, int levels, float skill, double timeLimit =
     options.json = true;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    Played played{app::RunPlay(options), {}, {}};
+    Played played{app::RunPlay(options), {}, {}, {}};
     played.err = ::testing::internal::GetCapturedStderr();
     std::istringstream out(::testing::internal::GetCapturedStdout());
-    for (std::string line; std::getline(out, line);)
-        played.lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    for (std::string line; std::getline(out, line);) {
+        nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+        (parsed.contains("kind") ? played.events : played.lines).push_back(std::move(parsed));
+    }
     return played;
 }
 
