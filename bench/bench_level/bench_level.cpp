@@ -1,9 +1,14 @@
-// The frames of an autoplay run of the third level, start button to finish:
-// the cost of each frame step (median and 99th percentile) and the heap calls
-// made in each, counted by a malloc hook. Frames near a cut (the sword's hit,
-// a frame in which the slicer made pieces, the pieces set free, the defeat)
-// may allocate; every other frame should not. Where a quiet frame does allocate,
-// the first few distinct call stacks are printed, so the code can be found.
+// The frames of autoplay runs of the third level, start button to the tap that
+// leaves its level-end window (the heads-up display on screen all along, the
+// window's reward and needle at the end), and of the stress arena (thirty
+// enemies released at once) to its win: the cost of each frame step as a share
+// of the 16.67 ms a 60 Hz display gives a frame (99th percentile and worst),
+// and the heap calls made in each, counted by a malloc hook. Frames near a cut
+// (the sword's hit, a frame in which the slicer made pieces, the pieces set
+// free, the defeat) or near the level's end (the win that opens the window,
+// the move to the next level) may allocate; every other frame should not.
+// Where a quiet frame does allocate, the first few distinct call stacks are
+// printed, so the code can be found.
 
 #include <execinfo.h>
 
@@ -19,6 +24,7 @@
 #include "common/heap_calls.h"
 #include "core/observer.h"
 #include "enemies/sliceable_ragdoll_parent.h"
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/slicer/slicer_system.h"
@@ -77,6 +83,7 @@ void Record() {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr double kDisplayFrameMicros = 1e6 / 60;  // one frame of a 60 Hz display
 constexpr int kCutWindow = 4;  // frames from a hit or a release during which a cut may still allocate
 
 /// Times each frame step and counts its heap calls; remembers which frames had a cut nearby.
@@ -141,7 +148,8 @@ double Percentile(std::vector<double> values, double share) {
 }
 
 struct RunFigures {
-    double median = 0, p99 = 0, quietP99 = 0, quietAllocationsPerFrame = 0, allAllocationsPerFrame = 0;
+    double median = 0, p99 = 0, worst = 0, quietP99 = 0, quietAllocationsPerFrame = 0,
+           allAllocationsPerFrame = 0;
     long frames = 0, quietFrames = 0, quietFramesAllocating = 0;
 };
 
@@ -150,16 +158,35 @@ struct Run {
     bool won = false;
 };
 
-/// One run of level 3 from its start screen to its end, on a save that stands at level 3.
-Run RunLevel3(bool recordStacks) {
+/// A level measured: the scene and how the run gets there.
+struct Level {
+    const char* name;    ///< as the report calls it
+    const char* scene;   ///< the scene played
+    int storedIndex;     ///< the save's level; the scene is put up in its place when it differs
+    double gameSeconds;  ///< the run ends after this much game time at most
+    bool toNextLevel;    ///< on through the level-end window to the next level's load; else up to the win
+};
+
+/// One run of `level` from its start screen to its end (or the end of its time).
+Run RunLevel(const Level& level, bool recordStacks) {
     auto save = engine::PreferenceStore::InMemory();
-    save->SetInt(game::GameConstants::PrefsCurrentScene, 2);
-    save->SetInt(game::GameConstants::PrefsCurrentUILevel, 3);
+    save->SetInt(game::GameConstants::PrefsCurrentScene, level.storedIndex);
+    save->SetInt(game::GameConstants::PrefsCurrentUILevel, level.storedIndex + 1);
     app::SessionSettings settings;
     settings.seed = 3;
     app::PlaySession session(*save, settings);
     Run run;
     if (!session.ok() || !session.WaitForLevel()) return run;
+    if (session.world().activeScene().name() != level.scene) {
+        // A scene outside the build list and the level sequence, put up in the stored level's place.
+        engine::SceneManager& scenes = session.world().sceneManager();
+        if (scenes.BuildIndexOf(level.scene) < 0)
+            scenes.AddToBuildList(level.scene, session.content().BuilderFor(level.scene));
+        scenes.LoadScene(level.scene);
+        for (int frame = 0; frame < 60 && session.world().activeScene().name() != level.scene; ++frame)
+            session.Step();
+        if (session.world().activeScene().name() != level.scene) return run;
+    }
     FrameLog log(session.world().GetSystem<engine::SlicerSystem>());
     log.recordQuietStacks = recordStacks;
     game::Observer* hub = session.hub();
@@ -172,10 +199,19 @@ Run RunLevel3(bool recordStacks) {
         cuts.push_back(body->OnStartedSlice.Add([&] { log.MarkCut(); }));
         cuts.push_back(body->OnSliced.Add([&] { log.MarkCut(); }));
     }
-    cuts.push_back(hub->OnWinLevel.Add([&] { run.won = true; }));
+    cuts.push_back(hub->OnWinLevel.Add([&] {
+        run.won = true;
+        log.MarkCut();
+    }));
+    cuts.push_back(hub->OnLoadNextScene.Add([&] { log.MarkCut(); }));
     session.AddFrameWatcher(&log);
-    // Until the win: the end screen and the next scene's load are not the level's frames.
-    for (int frame = 0; frame < 60 * 90 && !run.won; ++frame) session.Step();
+    // With a level sequence the window's frames are the level's too, up to the
+    // frame that loads the next level; without one the run ends at the win.
+    const engine::SceneManager& scenes = session.world().sceneManager();
+    const int activation = scenes.activations();
+    const auto over = [&] { return level.toNextLevel ? scenes.activations() != activation : run.won; };
+    const int frames = int(level.gameSeconds * 60);
+    for (int frame = 0; frame < frames && !over(); ++frame) session.Step();
     session.RemoveFrameWatcher(&log);
     log.Finish();
     run.frames = std::move(log.frames);
@@ -220,6 +256,7 @@ RunFigures Summarize(const std::vector<FrameLog::Frame>& frames) {
     figures.frames = long(frames.size());
     figures.median = Percentile(costs, 0.5);
     figures.p99 = Percentile(costs, 0.99);
+    figures.worst = costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end());
     figures.quietP99 = Percentile(quietCosts, 0.99);
     figures.quietAllocationsPerFrame =
         figures.quietFrames ? double(quietCalls) / double(figures.quietFrames) : 0;
@@ -227,30 +264,25 @@ RunFigures Summarize(const std::vector<FrameLog::Frame>& frames) {
     return figures;
 }
 
-}  // namespace
-
-int main() {
-    bench::onHeapCall = Record;
+/// Times `level` over five runs (after one to warm up), traces one for its stacks, prints its figures.
+RunFigures Measure(const Level& level) {
     engine::Log::SetStderrEnabled(false);
-    RunLevel3(false);  // warm: first-use tables, the content cache of the process, the page cache
+    RunLevel(level, false);  // warm: first-use tables, the content cache of the process, the page cache
     // Timing runs without the stack recorder.
     std::vector<Run> runs;
-    for (int i = 0; i < 5; ++i) runs.push_back(RunLevel3(false));
+    for (int i = 0; i < 5; ++i) runs.push_back(RunLevel(level, false));
     const RunFigures run = Summarize(Combine(runs));
     const bool won = std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.won; });
-    const RunFigures traced = Summarize(RunLevel3(true).frames);
+    quietStacks.used = 0;
+    const RunFigures traced = Summarize(RunLevel(level, true).frames);
     engine::Log::SetStderrEnabled(true);
 
-    fmt::print("level 3: {} frames to the win ({}), {} without a cut nearby, {} of them allocating\n",
-               run.frames, won ? "won" : "NOT WON", run.quietFrames, run.quietFramesAllocating);
+    fmt::print("{}: {} frames ({}), {} without a cut nearby, {} of them allocating\n", level.name, run.frames,
+               won ? "won" : "not won in its time", run.quietFrames, run.quietFramesAllocating);
     fmt::print(
-        "frame cost: median {:.1f} us, p99 {:.1f} us (p99 of the frames without a cut {:.1f} us); "
-        "heap calls per frame, all frames: {:.2f}\n",
-        run.median, run.p99, run.quietP99, run.allAllocationsPerFrame);
-    bench::PrintFigure("level_frame_median_us", run.median, bench::Goal::AtMost, 16667);
-    bench::PrintFigure("level_frame_p99_over_median", run.median > 0 ? run.p99 / run.median : 0,
-                       bench::Goal::AtMost, 1.5);
-    bench::PrintFigure("level_quiet_frame_allocations", run.quietAllocationsPerFrame, bench::Goal::AtMost, 0);
+        "frame cost: median {:.1f} us, p99 {:.1f} us, worst {:.1f} us (p99 of the frames without a cut "
+        "{:.1f} us); heap calls per frame, all frames: {:.2f}\n",
+        run.median, run.p99, run.worst, run.quietP99, run.allAllocationsPerFrame);
     if (quietStacks.used > 0) {
         fmt::print("allocating call stacks in frames without a cut ({} frames of the traced run):\n",
                    traced.quietFramesAllocating);
@@ -260,5 +292,26 @@ int main() {
             backtrace_symbols_fd(quietStacks.stacks[i].frames, std::min(quietStacks.stacks[i].depth, 9), 1);
         }
     }
+    return run;
+}
+
+}  // namespace
+
+int main() {
+    bench::onHeapCall = Record;
+    const Level levels[] = {{"level 3", "Level3", 2, 90, true}, {"stress arena", "StressArena", 0, 40, false}};
+    std::vector<RunFigures> measured;
+    for (const Level& level : levels) measured.push_back(Measure(level));
+    // Each goal holds on every level measured: its figure is the worst level's.
+    double p99Share = 0, worstShare = 0, quietAllocations = 0;
+    for (const RunFigures& run : measured) {
+        p99Share = std::max(p99Share, run.p99 / kDisplayFrameMicros);
+        worstShare = std::max(worstShare, run.worst / kDisplayFrameMicros);
+        quietAllocations = std::max(quietAllocations, run.quietAllocationsPerFrame);
+    }
+    bench::PrintFigure("level_frame_median_us", measured.front().median, bench::Goal::AtMost, 16667);
+    bench::PrintFigure("level_frame_p99_share", p99Share, bench::Goal::AtMost, 0.01);
+    bench::PrintFigure("level_worst_frame_share", worstShare, bench::Goal::AtMost, 0.05);
+    bench::PrintFigure("level_quiet_frame_allocations", quietAllocations, bench::Goal::AtMost, 0);
     return 0;
 }

@@ -84,7 +84,10 @@ Touch AutoplayMeta::Answer(const game::RewardedPanel* offer, bool take, const vo
     if (!offer || !Showing(&offer->gameObject())) return kNothing;
     decidedFor_ = which;
     decided_ = take;
-    if (auto tap = TapOn(take ? offer->getRewardButton.Get() : offer->noThanksButton.Get())) return *tap;
+    if (auto tap = TapOn(take ? offer->getRewardButton.Get() : offer->noThanksButton.Get())) {
+        tap->asksForAd = take;
+        return *tap;
+    }
     return kWait;  // the no-thanks button comes after its delay
 }
 

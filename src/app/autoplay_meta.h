@@ -57,6 +57,7 @@ public:
         enum Kind { None, Tap, Drag, Wait } kind = None;  ///< Wait: a screen is up, nothing to touch yet
         glm::vec2 at{0};                                  ///< the tap, or where the drag begins
         glm::vec2 to{0};                                  ///< where the drag ends
+        bool asksForAd = false;                           ///< the tap asks for a rewarded ad
     };
 
     /// Whether the player takes the rewarded variant on screen (its `--ads` choice).
@@ -84,8 +85,8 @@ private:
     TakesOffer takesOffer_;
     const void* decidedFor_ = nullptr;  // the offer the choice below was made for
     bool decided_ = false;
-    int craftStageSeen_ = -1;           // the crafting stage whose item is picked already
-    int carouselLevelDone_ = -1;        // the UI level whose skin is equipped already
+    int craftStageSeen_ = -1;     // the crafting stage whose item is picked already
+    int carouselLevelDone_ = -1;  // the UI level whose skin is equipped already
     engine::ComponentCache<game::SwordEffectPanel> effectOffers_;
     engine::ComponentCache<game::DailyRewardPanel> dailyRewards_;
     engine::ComponentCache<game::BonusLevelPanel> bonusOffers_;

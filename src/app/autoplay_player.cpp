@@ -1,14 +1,23 @@
 #include "app/autoplay_player.h"
 
+#include <algorithm>
+
+#include "enemies/bullet.h"
+#include "enemies/enemy.h"
 #include "enemies/enemy_health.h"
+#include "enemies/explosive_barrel.h"
+#include "enemies/obstacle.h"
 #include "enemies/ragdoll.h"
 #include "enemies/sliceable_ragdoll_parent.h"
-#include "enemies/striking_enemy.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "player/player_hands.h"
 #include "ui/rate_app_window.h"
+#include "ui/rewarded_multiplier_indicator.h"
 #include "ui/rewarded_panel.h"
 #include "ui/start_button.h"
 #include "ui/survive_panel.h"
@@ -31,12 +40,13 @@ bool VisibleCentre(const engine::GameObject* object, glm::vec2& centre) {
 }
 
 /// An enemy a person would still swing at: standing, whole, not yet falling apart.
-bool StillStanding(const game::StrikingEnemy& enemy) {
+bool StillStanding(const game::Enemy& enemy) {
     const game::EnemyHealth* health = enemy.EnemyHealth();
     if (health && !health->IsAlive) return false;
-    if (const game::SliceableRagdollParent* body = enemy.sliceableRagdollParent.Get())
+    const engine::GameObject& object = enemy.gameObject();
+    if (const auto* body = object.GetComponent<game::SliceableRagdollParent>())
         if (body->IsInSlicePose()) return false;
-    if (const game::Ragdoll* ragdoll = enemy.ragdoll.Get())
+    if (const auto* ragdoll = object.GetComponent<game::Ragdoll>())
         if (ragdoll->IsRagdollActive()) return false;
     return true;
 }
@@ -73,6 +83,10 @@ AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
       meta_(world, settings.shop, draws_, [this] { return TakesOffer(); }) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
+    bullets_.reserve(64);
+    obstacles_.reserve(32);
+    barrels_.reserve(16);
+    WatchForFullScreenAds();
 }
 
 AutoplayPlayer::~AutoplayPlayer() {
@@ -82,14 +96,19 @@ AutoplayPlayer::~AutoplayPlayer() {
 void AutoplayPlayer::Look() {
     const double now = world_.time().unscaledTime();
     if (now < busyUntil_) return;
+    if (AdInTheWay(now)) {
+        buttonSeenAt_ = -1;  // what lies under the ad is seen anew once it has gone
+        return;
+    }
     if (LookAtButtons(now)) return;
-    LookAtEnemies(now);
+    LookForTargets(now);
 }
 
 bool AutoplayPlayer::LookAtButtons(double now) {
     glm::vec2 where;
-    // The end screen lies over everything else, then the survive offer, the own
-    // rating window, and the start button.
+    // The level-end window lies over everything else, then the end screen, the
+    // survive offer, the own rating window, and the start button.
+    if (LookAtLevelEnd(now)) return true;
     if (const auto* panel = winPanels_.FindObjectOfType(world_)) {
         const engine::GameObject* next = panel->nextBtn.Get();
         const engine::GameObject* restart = panel->restartBtn.Get();
@@ -122,8 +141,10 @@ bool AutoplayPlayer::LookAtOffer(double now) {
     const engine::Button* button =
         offer_ == Offer::Take ? offer->getRewardButton.Get() : offer->noThanksButton.Get();
     glm::vec2 where;
-    if (button && VisibleCentre(&button->gameObject(), where))
-        return TapButtonOf("survive offer", where, now);
+    if (button && VisibleCentre(&button->gameObject(), where) && Reacted(now)) {
+        Tap(where, now);
+        if (offer_ == Offer::Take) ExpectAd(now);
+    }
     return true;  // waiting for the no-thanks button, or for the countdown: nothing else to touch
 }
 
@@ -139,14 +160,21 @@ bool AutoplayPlayer::TakesOffer() {
     return false;
 }
 
-bool AutoplayPlayer::TapButtonOf(const char*, glm::vec2 where, double now) {
+bool AutoplayPlayer::Reacted(double now) {
     if (buttonSeenAt_ < 0) buttonSeenAt_ = now;
-    if (now - buttonSeenAt_ < settings_.reactionTime) return true;  // still taking it in
+    return now - buttonSeenAt_ >= settings_.reactionTime;  // before that, still taking it in
+}
+
+bool AutoplayPlayer::TapButtonOf(const char*, glm::vec2 where, double now) {
+    if (Reacted(now)) Tap(where, now);
+    return true;
+}
+
+void AutoplayPlayer::Tap(glm::vec2 where, double now) {
     finger_.Tap(now + 0.5 * kFrame, where, kTapHold);
     ++taps_;
     buttonSeenAt_ = -1;
     busyUntil_ = now + kTapHold + settings_.reactionTime;
-    return true;
 }
 
 bool AutoplayPlayer::LookBetweenLevels(double now) {
@@ -155,7 +183,11 @@ bool AutoplayPlayer::LookBetweenLevels(double now) {
         case AutoplayMeta::Touch::None:
             return false;
         case AutoplayMeta::Touch::Tap:
-            return TapButtonOf("between levels", touch.at, now);
+            if (Reacted(now)) {
+                Tap(touch.at, now);
+                if (touch.asksForAd) ExpectAd(now);
+            }
+            return true;
         case AutoplayMeta::Touch::Drag:
             Drag(touch.at, touch.to, now);
             return true;
@@ -177,36 +209,104 @@ void AutoplayPlayer::Drag(glm::vec2 from, glm::vec2 to, double now) {
     busyUntil_ = now + (kSteps + 2) * kFrame + settings_.reactionTime;
 }
 
-void AutoplayPlayer::LookAtEnemies(double now) {
+void AutoplayPlayer::Consider(glm::vec3 point, float reach, Target& best) const {
     const engine::Camera* view = engine::Camera::main();
-    if (!view) return;
+    const float distance = glm::distance(point, view->transform().position());
+    if (distance >= reach || (best.found && distance >= best.distance)) return;
+    const glm::vec3 onScreen = view->WorldToScreenPoint(point);
     const glm::vec2 screen = world_.input().screenSize;
-    const glm::vec3 eye = view->transform().position();
+    if (onScreen.z <= 0 || onScreen.x < 0 || onScreen.y < 0 || onScreen.x > screen.x || onScreen.y > screen.y)
+        return;
+    best = Target{true, glm::vec2(onScreen), distance};
+}
+
+AutoplayPlayer::Target AutoplayPlayer::NearestBullet(float reach) {
+    Target best;
+    const glm::vec3 eye = engine::Camera::main()->transform().position();
+    bullets_.clear();
+    allBullets_.FindObjectsOfType(world_, bullets_);
+    for (const game::Bullet* bullet : bullets_) {
+        if (!bullet->canReturn) continue;  // already cut
+        const engine::RigidBody* body = bullet->rigidbody.Get();
+        const glm::vec3 at = bullet->transform().position();
+        // Only what is coming this way is worth a stroke.
+        if (!body || glm::dot(body->velocity(), eye - at) <= 0) continue;
+        Consider(at, reach, best);
+    }
+    return best;
+}
+
+AutoplayPlayer::Target AutoplayPlayer::WorthwhileBarrel(float reach) {
+    Target best;
+    barrels_.clear();
+    allBarrels_.FindObjectsOfType(world_, barrels_);
+    for (const game::ExplosiveBarrel* barrel : barrels_) {
+        if (barrel->isExploded) continue;
+        const glm::vec3 at = barrel->transform().position();
+        int around = 0;
+        for (const game::Enemy* enemy : enemies_)
+            if (StillStanding(*enemy) &&
+                glm::distance(enemy->transform().position(), at) < barrel->explosionRadius)
+                ++around;
+        if (around >= settings_.barrelWorthIt) Consider(at + glm::vec3(0, 0.6f, 0), reach, best);
+    }
+    return best;
+}
+
+AutoplayPlayer::Target AutoplayPlayer::NearestEnemy(float reach) {
+    Target best;
+    for (const game::Enemy* enemy : enemies_)
+        if (StillStanding(*enemy))
+            Consider(enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0), reach, best);
+    return best;
+}
+
+AutoplayPlayer::Target AutoplayPlayer::NearestObstacle(float reach) {
+    Target best;
+    obstacles_.clear();
+    allObstacles_.FindObjectsOfType(world_, obstacles_);
+    for (const game::Obstacle* obstacle : obstacles_) {
+        // A crate already cut a few times is falling apart: a person looks for the next thing.
+        if (obstacle->HasFallen() || !obstacle->canBeSliced || obstacle->sliceIndicators.size() >= 2)
+            continue;
+        const engine::Transform* centre = obstacle->sliceIndicatorPlace.Get();
+        Consider(centre ? centre->position() : obstacle->transform().position(), reach, best);
+    }
+    return best;
+}
+
+bool AutoplayPlayer::ShurikenInHand() {
+    const game::PlayerHands* hands = hands_.FindObjectOfType(world_);
+    return hands && hands->CurrentWeapon() == game::WeaponType::Shuriken;
+}
+
+void AutoplayPlayer::LookForTargets(double now) {
+    if (!engine::Camera::main()) return;
     enemies_.clear();
     allEnemies_.FindObjectsOfType(world_, enemies_);
-    const game::StrikingEnemy* target = nullptr;
-    glm::vec2 targetOnScreen{0};
-    float nearest = settings_.reach;
-    for (const game::StrikingEnemy* enemy : enemies_) {
-        if (!StillStanding(*enemy)) continue;
-        const glm::vec3 chest = enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0);
-        const float distance = glm::distance(chest, eye);
-        if (distance >= nearest) continue;
-        const glm::vec3 onScreen = view->WorldToScreenPoint(chest);
-        if (onScreen.z <= 0 || onScreen.x < 0 || onScreen.y < 0 || onScreen.x > screen.x ||
-            onScreen.y > screen.y)
-            continue;
-        nearest = distance;
-        target = enemy;
-        targetOnScreen = glm::vec2(onScreen);
-    }
-    if (!target || now < nextChanceAt_) return;
+    const bool throwing = ShurikenInHand();
+    const float reach = throwing ? settings_.throwReach : settings_.reach;
+    // A star rarely meets a bullet in flight: with shurikens in hand the bullets are left alone.
+    Target target = throwing ? Target{} : NearestBullet(settings_.bulletReach);
+    if (!target.found) target = WorthwhileBarrel(reach);
+    if (!target.found) target = NearestEnemy(reach);
+    if (!target.found) target = NearestObstacle(reach);
+    if (!target.found || now < nextChanceAt_) return;
     ++chances_;
     if (std::uniform_real_distribution<float>(0, 1)(draws_) >= settings_.skill) {
         nextChanceAt_ = now + settings_.hesitation;
         return;
     }
-    Swipe(targetOnScreen, now);
+    if (throwing)
+        Throw(target.onScreen, now);
+    else
+        Swipe(target.onScreen, now);
+}
+
+void AutoplayPlayer::Throw(glm::vec2 at, double now) {
+    finger_.Tap(now + 0.5 * kFrame, at, kTapHold);
+    ++taps_;
+    busyUntil_ = now + settings_.strokeTime;
 }
 
 void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
@@ -223,6 +323,73 @@ void AutoplayPlayer::Swipe(glm::vec2 across, double now) {
     finger_.Release(first + 1.5 * kFrame);
     ++swipes_;
     busyUntil_ = now + settings_.strokeTime;
+}
+
+bool AutoplayPlayer::LookAtLevelEnd(double now) {
+    const game::RewardedMultiplierIndicator* window = levelEndWindows_.FindObjectOfType(world_);
+    // A player out to play the level again leaves the reward and goes for restart.
+    if (!window || settings_.afterWin == AfterWin::Restart) {
+        levelEndOffer_ = Offer::None;
+        return false;
+    }
+    if (levelEndOffer_ == Offer::None) {
+        levelEndOffer_ = TakesOffer() ? Offer::Take : Offer::Skip;
+        // A person lets the needle swing a while before stopping it; how long is drawn.
+        if (levelEndOffer_ == Offer::Take)
+            needleStopAt_ = now + settings_.reactionTime +
+                            std::uniform_real_distribution<double>(0, settings_.needleWatch)(draws_);
+    }
+    if (levelEndOffer_ == Offer::Take) {
+        if (now >= needleStopAt_) StopNeedle(*window, now);
+        return true;
+    }
+    const engine::Button* noThanks = window->noThanksButton.Get();
+    glm::vec2 where;
+    if (noThanks && VisibleCentre(&noThanks->gameObject(), where))
+        return TapButtonOf("no thanks", where, now);
+    return true;  // no-thanks shows up after a delay; the needle swings meanwhile
+}
+
+void AutoplayPlayer::StopNeedle(const game::RewardedMultiplierIndicator& window, double now) {
+    const engine::Button* getReward = window.getRewardButton.Get();
+    glm::vec2 where;
+    if (!getReward || !VisibleCentre(&getReward->gameObject(), where)) {
+        levelEndOffer_ = Offer::Skip;  // nothing to stop the needle with: the plain reward it is
+        return;
+    }
+    // The window pays the multiplied reward when the ad has run to its end;
+    // the end screen's next is for after that.
+    Tap(where, now);
+    ExpectAd(now);
+}
+
+void AutoplayPlayer::WatchForFullScreenAds() {
+    auto* services = world_.GetSystem<engine::Services>();
+    if (!services) return;
+    engine::AdNetwork& ads = services->ads();
+    const auto shown = [this](const engine::AdInfo&) {
+        ++fullScreenAdsUp_;
+        adExpectedUntil_ = -1;
+    };
+    const auto hidden = [this](const engine::AdInfo&) {
+        fullScreenAdsUp_ = std::max(0, fullScreenAdsUp_ - 1);
+    };
+    const auto failed = [this](const engine::AdInfo&, const engine::AdError&) { adExpectedUntil_ = -1; };
+    onAdShown_[0] = ads.onInterstitialDisplayed.Add(shown);
+    onAdShown_[1] = ads.onRewardedDisplayed.Add(shown);
+    onAdHidden_[0] = ads.onInterstitialHidden.Add(hidden);
+    onAdHidden_[1] = ads.onRewardedHidden.Add(hidden);
+    onAdFailed_[0] = ads.onInterstitialDisplayFailed.Add(failed);
+    onAdFailed_[1] = ads.onRewardedDisplayFailed.Add(failed);
+}
+
+bool AutoplayPlayer::AdInTheWay(double now) {
+    if (fullScreenAdsUp_ > 0) return true;
+    // The network puts an ad up a frame after it was asked for; one that does not
+    // come (none loaded) leaves the game to go on by itself.
+    if (adExpectedUntil_ >= 0 && now < adExpectedUntil_) return true;
+    adExpectedUntil_ = -1;
+    return false;
 }
 
 }  // namespace app

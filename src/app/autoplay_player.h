@@ -1,18 +1,24 @@
 #pragma once
 // A player that plays the game through the touch screen only. Each frame it
 // looks at the screen as a person would (where the buttons are, where the
-// enemies stand and how close they have come) and puts touches on the
+// enemies stand and how close they have come, the bullets flying at it, the
+// crates in the way and the barrels among enemies) and puts touches on the
 // engine's scripted input for the coming frames: a tap on the start button,
-// a short horizontal swipe across an enemy that has come within reach, a tap
-// on the end screen's next (or restart) button, and on the survive offer's
-// get-reward or no-thanks button. It never calls game code and never changes
-// game state; whatever happens, happens through those touches.
+// a short horizontal swipe across what has come within reach (with shurikens
+// in hand, a tap on it instead), on a won level a tap that stops the reward
+// needle (or on no-thanks), a tap on the end screen's next (or restart)
+// button, and on the survive offer's get-reward or no-thanks button. While a
+// full-screen ad is up it touches nothing, as a person could not. It never
+// calls game code and never changes game state; whatever happens, happens
+// through those touches.
 //
-// Its policy is one number, `skill`: the share of its chances it takes. A
-// chance is one moment at which an enemy stands within reach and the hand is
-// free; a chance not taken comes back after `hesitation` seconds. Skill 0
-// never swipes; skill 1 takes every chance. Draws come from `seed` alone, so
-// a run repeats exactly.
+// What it goes for, in order: a bullet about to reach it, a barrel with
+// enough enemies around it to be worth setting off, the nearest enemy, the
+// nearest crate. Its policy is one number, `skill`: the share of its chances
+// it takes. A chance is one moment at which something stands within reach
+// and the hand is free; a chance not taken comes back after `hesitation`
+// seconds. Skill 0 never swipes; skill 1 takes every chance. Draws come from
+// `seed` alone, so a run repeats exactly.
 
 #include <glm/glm.hpp>
 #include <optional>
@@ -23,14 +29,20 @@
 #include "app/autoplay_meta.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/component_cache.h"
+#include "platform/scene/event.h"
 #include "platform/scene/world.h"
 #include "platform/services/rewarded_watch_policy.h"
 
 namespace game {
+class Bullet;
+class Enemy;
+class ExplosiveBarrel;
+class Obstacle;
+class PlayerHands;
 class RateAppWindow;
+class RewardedMultiplierIndicator;
 class RewardedPanel;
 class StartButton;
-class StrikingEnemy;
 class SurvivePanel;
 class WinPanel;
 }  // namespace game
@@ -61,14 +73,19 @@ struct AutoplaySettings {
     float skill = 1;    ///< 0..1: the share of chances taken
     unsigned seed = 1;  ///< seed of every draw of the player
     AfterWin afterWin = AfterWin::Next;
-    AdsChoice ads = AdsChoice::Skip;  ///< what it does with rewarded offers
+    AdsChoice ads = AdsChoice::Skip;     ///< what it does with rewarded offers
     ShopChoice shop = ShopChoice::None;  ///< what it does between levels (autoplay_meta.h)
-    float reach = 8.5f;               ///< units from the camera within which an enemy can be cut
-    double reactionTime = 0.25;       ///< real s from seeing a button or a chance to touching
-    double strokeTime = 0.5;          ///< real s a sword stroke keeps the hand busy
-    double hesitation = 0.7;          ///< real s before a chance not taken comes back
-    float swipeLength = 80;           ///< pixels of a swipe, centred on the target
-    float aimHeight = 1.1f;           ///< units above an enemy's feet that the swipe crosses
+    float reach = 8.5f;                  ///< units from the camera within which an enemy can be cut
+    double reactionTime = 0.25;          ///< real s from seeing a button or a chance to touching
+    double strokeTime = 0.5;             ///< real s a sword stroke keeps the hand busy
+    double hesitation = 0.7;             ///< real s before a chance not taken comes back
+    double needleWatch = 3.0;            ///< real s at most it watches the reward needle before stopping it
+    double adAppears = 1.0;              ///< real s after tapping for an ad within which it waits for the ad
+    float swipeLength = 80;              ///< pixels of a swipe, centred on the target
+    float aimHeight = 1.1f;              ///< units above an enemy's feet that the swipe crosses
+    float bulletReach = 7.0f;            ///< units from the camera within which a bullet is cut
+    float throwReach = 20.0f;            ///< units within which a shuriken is thrown at something
+    int barrelWorthIt = 2;               ///< enemies around a barrel that make it worth setting off
 };
 
 class AutoplayPlayer {
@@ -88,14 +105,46 @@ public:
     long chances() const { return chances_; }  ///< chances seen so far, taken or not
 
 private:
+    /// The choice for one offer on screen.
+    enum class Offer { None, Take, Skip };
+
+    /// Something on the screen to cut: where it shows and how far it is from the eye.
+    struct Target {
+        bool found = false;
+        glm::vec2 onScreen{0};
+        float distance = 0;
+    };
+
     bool LookAtButtons(double now);
     bool LookAtOffer(double now);
     bool TakesOffer();
-    void LookAtEnemies(double now);
+    void LookForTargets(double now);
+    /// Makes `point` the `best` when it shows on screen within `reach` and nearer than `best`.
+    void Consider(glm::vec3 point, float reach, Target& best) const;
+    Target NearestBullet(float reach);
+    Target WorthwhileBarrel(float reach);
+    Target NearestEnemy(float reach);
+    Target NearestObstacle(float reach);
+    bool ShurikenInHand();
+    /// True once the button now on screen has been in sight for the reaction time.
+    bool Reacted(double now);
     bool TapButtonOf(const char* what, glm::vec2 where, double now);
     bool LookBetweenLevels(double now);
     void Drag(glm::vec2 from, glm::vec2 to, double now);
+    void Tap(glm::vec2 where, double now);
     void Swipe(glm::vec2 across, double now);
+    void Throw(glm::vec2 at, double now);
+
+    // The level-end window: the needle is stopped at a drawn moment (and the
+    // ad it asks for watched), or no-thanks is waited for and tapped.
+    bool LookAtLevelEnd(double now);
+    void StopNeedle(const game::RewardedMultiplierIndicator& window, double now);
+
+    // Full-screen ads, seen through the ad network's own callbacks: while one
+    // is up, and for a moment after a tap that asks for one, nothing is touched.
+    void WatchForFullScreenAds();
+    bool AdInTheWay(double now);
+    void ExpectAd(double now) { adExpectedUntil_ = now + settings_.adAppears; }
 
     engine::World& world_;
     AutoplaySettings settings_;
@@ -108,12 +157,26 @@ private:
     engine::ComponentCache<game::RateAppWindow> ratingWindows_;
     engine::ComponentCache<game::StartButton> startButtons_;
     engine::ComponentCache<game::SurvivePanel> survivePanels_;
-    engine::ComponentCache<game::StrikingEnemy> allEnemies_;
-    std::vector<game::StrikingEnemy*> enemies_;  // kept across frames: looking allocates nothing
-    double busyUntil_ = 0;                       // real s: the finger or the hand is busy until then
-    double buttonSeenAt_ = -1;                   // real s: when the button now on screen was first seen
-    double nextChanceAt_ = 0;                    // real s: a chance not taken waits until then
-    enum class Offer { None, Take, Skip } offer_ = Offer::None;  // the choice for the offer on screen
+    engine::ComponentCache<game::RewardedMultiplierIndicator> levelEndWindows_;
+    engine::ComponentCache<game::Enemy> allEnemies_;
+    engine::ComponentCache<game::Bullet> allBullets_;
+    engine::ComponentCache<game::Obstacle> allObstacles_;
+    engine::ComponentCache<game::ExplosiveBarrel> allBarrels_;
+    engine::ComponentCache<game::PlayerHands> hands_;
+    // Kept across frames: looking allocates nothing.
+    std::vector<game::Enemy*> enemies_;
+    std::vector<game::Bullet*> bullets_;
+    std::vector<game::Obstacle*> obstacles_;
+    std::vector<game::ExplosiveBarrel*> barrels_;
+    double busyUntil_ = 0;               // real s: the finger or the hand is busy until then
+    double buttonSeenAt_ = -1;           // real s: when the button now on screen was first seen
+    double nextChanceAt_ = 0;            // real s: a chance not taken waits until then
+    Offer offer_ = Offer::None;          // the choice for the survive offer on screen
+    Offer levelEndOffer_ = Offer::None;  // the choice for the level-end window on screen
+    double needleStopAt_ = 0;            // real s: when the needle is to be stopped
+    int fullScreenAdsUp_ = 0;            // interstitials and rewarded ads covering the screen
+    double adExpectedUntil_ = -1;        // real s: a tap asked for an ad that has not come up yet
+    engine::Subscription onAdShown_[2], onAdHidden_[2], onAdFailed_[2];
     long swipes_ = 0, taps_ = 0, chances_ = 0;
 };
 

@@ -91,6 +91,8 @@ public:
 
     engine::World& world() { return *world_; }
     AutoplayPlayer& player() { return *player_; }  ///< only with `withAutoplay`
+    /// The content scenes are built from (a tool may add a scene outside the build list).
+    engine::Content& content() { return *content_; }
     /// The hub of the level being played, or null.
     game::Observer* hub() const;
     /// Game seconds since the level being played began.

@@ -2,11 +2,18 @@
 
 #include <fmt/format.h>
 
+#include "enemies/bullet.h"
 #include "enemies/emodji_handler.h"
+#include "enemies/enemy_gun.h"
 #include "enemies/enemy_health.h"
+#include "enemies/explosion.h"
+#include "enemies/explosive_barrel.h"
+#include "enemies/gun_hold_ik.h"
+#include "enemies/obstacle.h"
 #include "enemies/ragdoll.h"
 #include "enemies/sliceable_ragdoll.h"
 #include "enemies/sliceable_ragdoll_parent.h"
+#include "enemies/shooting_enemy.h"
 #include "enemies/striking_enemy.h"
 #include "platform/content/field_codec.h"
 
@@ -36,6 +43,47 @@ void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
         .Field("isMovementBlocked", &StrikingEnemy::isMovementBlocked)
         .Field("isAttackBlocked", &StrikingEnemy::isAttackBlocked)
         .Field("movementTypeValue", &StrikingEnemy::movementTypeValue);
+    registry.AddComponent<ShootingEnemy>("ShootingEnemy")
+        .Field("rewardForKill", &ShootingEnemy::rewardForKill, engine::AtLeast(0))  // coins
+        .Field("emodjiHandler", &ShootingEnemy::emodjiHandler)
+        .Field("enemyHealth", &ShootingEnemy::enemyHealth)
+        .Field("shootPeriod", &ShootingEnemy::shootPeriod, engine::AtLeast(0))  // seconds
+        .Field("gun", &ShootingEnemy::gun)
+        .Field("gunHoldIk", &ShootingEnemy::gunHoldIk)
+        .Field("animator", &ShootingEnemy::animator)
+        .Field("lookAtTarget", &ShootingEnemy::lookAtTarget)
+        .Field("ragdoll", &ShootingEnemy::ragdoll)
+        .Field("sliceableRagdollParent", &ShootingEnemy::sliceableRagdollParent)
+        .Field("isSpaceShootEnabled", &ShootingEnemy::isSpaceShootEnabled)
+        .Field("downGroundRayLength", &ShootingEnemy::downGroundRayLength)
+        .Check([](const ShootingEnemy& enemy, engine::CheckReport& report) {
+            if (!enemy.gun) report.Error("gun", "expected the enemy's gun, found none");
+        });
+    registry.AddComponent<EnemyGun>("EnemyGun").Field("barrel", &EnemyGun::barrel);
+    registry.AddComponent<GunHoldIK>("GunHoldIK")
+        .Field("animator", &GunHoldIK::animator)
+        .Field("handsIKTarget", &GunHoldIK::handsIKTarget);
+    registry.AddComponent<Bullet>("Bullet")
+        .Field("speed", &Bullet::speed, engine::Above(0))  // units per second
+        .Field("rigidbody", &Bullet::rigidbody)
+        .Field("trailRenderer", &Bullet::trailRenderer)
+        .Field("sliceable", &Bullet::sliceable)
+        .Check([](const Bullet& bullet, engine::CheckReport& report) {
+            if (!bullet.rigidbody) report.Error("rigidbody", "expected the bullet's rigid body, found none");
+        });
+    registry.AddComponent<Obstacle>("Obstacle")
+        .Field("delayBeforeSlice", &Obstacle::delayBeforeSlice, engine::AtLeast(0))  // seconds
+        .Field("sliceable", &Obstacle::sliceable)
+        .Field("sliceIndicatorPlace", &Obstacle::sliceIndicatorPlace)
+        .Field("sliceIndicatorMaterial", &Obstacle::sliceIndicatorMaterial)
+        .Check([](const Obstacle& obstacle, engine::CheckReport& report) {
+            if (!obstacle.sliceable) report.Error("sliceable", "expected the model to cut, found none");
+        });
+    registry.AddComponent<ExplosiveBarrel>("ExplosiveBarrel")
+        .Field("damageToEnemies", &ExplosiveBarrel::damageToEnemies, engine::AtLeast(0))
+        .Field("enemyPushVelocity", &ExplosiveBarrel::enemyPushVelocity)
+        .Field("explosionRadius", &ExplosiveBarrel::explosionRadius, engine::Above(0));  // units
+    registry.AddComponent<Explosion>("Explosion").Field("particles", &Explosion::particles);
     registry.AddComponent<Ragdoll>("Ragdoll")
         .Field("animatorParent", &Ragdoll::animatorParent)
         .Field("animator", &Ragdoll::animator)

@@ -7,6 +7,7 @@
 #include "enemies/emodji_handler.h"
 #include "enemies/enemy_health.h"
 #include "enemies/hit_target.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/scene/event.h"
 #include "progression/kill_reward.h"
@@ -44,9 +45,21 @@ public:
     /// Before the first frame: finds the player.
     void Start() override;
 
+    static constexpr int kLayerGround = 8;  ///< the ground's physics layer
+    static constexpr float kTurnRate = 2.0f;  ///< share of the turn per second towards the player
+
 protected:
     /// Looks up the player's rig, camera and health in the scene.
     void FindPlayer();
+    /// Casts `length` units straight down from 1 unit above `from` against the ground layer
+    /// (`ray` and `hit` are the caller's scratch); on a hit the enemy stands on the hit
+    /// point and `ground` is what it hit. With no ground it stays where it was placed.
+    void SnapToGround(glm::vec3 from, float length, engine::Ray& ray, engine::RaycastHit& hit,
+                      engine::Handle<engine::Transform>& ground);
+    /// Blends the facing towards the player, about the vertical only, by `kTurnRate` × `dt`.
+    void TurnTowardsPlayer(float dt);
+    /// The hub's `OnEnemyDefeated`, then its own `OnDefeated` once; the object goes.
+    void AnnounceDefeatAndRemove();
 };
 
 }  // namespace game

@@ -1,11 +1,12 @@
 #include "enemies/sliceable_ragdoll_parent.h"
 
-#include <cmath>
 
 #include "core/animator_hashes.h"
 #include "core/object_pooler.h"
 #include "core/observer.h"
 #include "core/random.h"
+#include "enemies/random_direction.h"
+#include "enemies/slice_indicator.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
@@ -16,13 +17,6 @@ namespace {
 constexpr int kPosingFrames = 3;    // the slice pose shows before the body freezes
 constexpr int kSlicerFrames = 2;    // a cut's pieces exist this many frames after the request
 constexpr int kPiecesPerFrame = 2;  // the release spreads over frames
-
-glm::vec3 RandomUnitVector() {
-    const float z = Random::Range(-1.0f, 1.0f);
-    const float angle = Random::Range(0.0f, 6.2831853f);
-    const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return glm::vec3(ring * std::cos(angle), ring * std::sin(angle), z);
-}
 
 engine::Routine WaitFrames(int frames) {
     for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
@@ -65,9 +59,7 @@ void SliceableRagdollParent::AppendSlice(Sword& sword) {
 }
 
 glm::vec3 SliceableRagdollParent::GetCollisionPoint(const Sword& sword) const {
-    const glm::vec3 origin = sword.Origin();
-    const glm::vec3 blade = sword.BladeDirection();
-    return origin + blade * glm::dot(transform().position() - origin, blade);
+    return NearestBladePoint(sword, transform().position());
 }
 
 void SliceableRagdollParent::InstantlySlice(const engine::SlicePlane& plane, glm::vec3 normal,
@@ -157,20 +149,13 @@ void SliceableRagdollParent::SpawnIndicator(glm::vec3 sliceNormal, glm::vec3 sli
         animator ? animator->GetBoneTransform(engine::HumanBodyBones::Spine) : nullptr;
     const glm::vec3 anchor = spineBone ? spineBone->position() : transform().position();
     const glm::vec3 place = ProjectPointOnPlane(sliceNormal, slicePlace, anchor);
-    const glm::quat facing(glm::vec3(0, 1, 0), SetVectorLength(sliceNormal, 1.0f));
-    ObjectPooler* pooler = ObjectPooler::Instance();
-    engine::GameObject* marker = pooler ? pooler->SpawnObject(kSliceIndicatorPool, place, facing) : nullptr;
-    if (!marker) return;
-    if (auto* renderer = marker->GetComponent<engine::Renderer>(); renderer && sliceIndicatorMaterial)
-        renderer->SetSharedMaterial(sliceIndicatorMaterial);
-    sliceIndicators.emplace_back(marker);
+    if (engine::GameObject* marker = SpawnSliceIndicator(place, sliceNormal, sliceIndicatorMaterial))
+        sliceIndicators.emplace_back(marker);
 }
 
 void SliceableRagdollParent::ReturnIndicators() {
-    ObjectPooler* pooler = ObjectPooler::Instance();
     for (const auto& marker : sliceIndicators)
-        if (engine::GameObject* object = marker.Get(); object && pooler)
-            pooler->ReturnObject(*object, object->name);
+        if (engine::GameObject* object = marker.Get()) ReturnSliceIndicator(*object);
     sliceIndicators.clear();
 }
 

@@ -28,7 +28,6 @@ namespace game {
 class SliceableRagdollParent : public engine::Component, public ISwordTarget {
     ENGINE_COMPONENT(SliceableRagdollParent)
 public:
-    static constexpr const char* kSliceIndicatorPool = "SliceIndicator";
     static constexpr float kPieceSpeed = 5.0f;     ///< units per second of each part of a piece's throw
     static constexpr float kPieceLifetime = 5.0f;  ///< seconds of game time the released pieces stay
     static constexpr float kPieceDestroyInterval = 0.1f;  ///< seconds between two pieces' removal

@@ -3,7 +3,6 @@
 #include "core/animator_hashes.h"
 #include "core/observer.h"
 #include "core/random.h"
-#include "platform/physics/physics.h"
 #include "platform/scene/world.h"
 
 namespace game {
@@ -46,12 +45,7 @@ void StrikingEnemy::Start() {
 void StrikingEnemy::SnapToGround() {
     const glm::vec3 from =
         (ragdoll && ragdoll->Spine() ? ragdoll->Spine()->position() : transform().position());
-    groundRay = engine::Ray{from + glm::vec3(0, 1, 0), glm::vec3(0, -1, 0)};
-    if (!engine::Physics::Raycast(groundRay, hit, downGroundRayLength, engine::LayerMask::Of(kLayerGround),
-                                  engine::QueryTriggers::Ignore))
-        return;
-    ground = hit.transform();
-    transform().SetPosition(hit.point);
+    Enemy::SnapToGround(from, downGroundRayLength, groundRay, hit, ground);
 }
 
 void StrikingEnemy::Launch() {
@@ -91,21 +85,14 @@ void StrikingEnemy::CustomUpdate() {
         if (lookAtTarget) lookAtTarget->CanLookAt(false);
         return;
     }
-    targetPlace = ComputeTargetPlace();
+    // Once it has stood at its spot the spot stays put: the camera turning to the
+    // enemy would otherwise carry the spot away from it, out of striking distance.
+    if (!hasArrived) targetPlace = ComputeTargetPlace();
     const glm::vec3 toPlace = targetPlace - transform().position();
     const glm::vec3 d = glm::length(toPlace) > 1e-6f ? glm::normalize(toPlace) : glm::vec3(0);
     if (lookAtTarget) lookAtTarget->CanLookAt(true);
     const float dt = world().time().deltaTime();
-    if (!(sliceableRagdollParent && sliceableRagdollParent->IsInSlicePose())) {
-        // Turned about the vertical only: a player on higher ground must not tip the body over.
-        glm::vec3 toPlayer = player->position() - transform().position();
-        toPlayer.y = 0;
-        if (glm::length(toPlayer) > 1e-6f) {
-            const glm::quat facing = engine::LookRotation(glm::normalize(toPlayer));
-            const float t = glm::clamp(kTurnRate * dt, 0.0f, 1.0f);
-            transform().SetRotation(glm::normalize(glm::lerp(transform().rotation(), facing, t)));
-        }
-    }
+    if (!(sliceableRagdollParent && sliceableRagdollParent->IsInSlicePose())) TurnTowardsPlayer(dt);
     if (canMove) transform().SetPosition(transform().position() + d * movementSpeed * dt);
 }
 
@@ -118,6 +105,7 @@ void StrikingEnemy::OnTriggerStay(engine::Collider& other) {
     if (glm::distance(transform().position(), targetPlace) > kStandRadius) return;
     if (!other.gameObject().CompareTag(kPlayerTag)) return;
     canMove = false;
+    hasArrived = true;
     if (animator) animator->SetFloat(AnimatorHashes::MotionValue, 0.0f);
     if (!canAttack || isAttackBlocked) return;
     const double now = world().time().time();
@@ -135,11 +123,6 @@ engine::Routine StrikingEnemy::LandStrike() {
     if (playerHealth) playerHealth->TakeDamage();
 }
 
-void StrikingEnemy::Die() {
-    if (Observer* hub = Observer::Instance()) hub->OnEnemyDefeated.Raise();
-    OnDefeated.Raise();
-    OnDefeated.Clear();
-    world().Destroy(gameObject());
-}
+void StrikingEnemy::Die() { AnnounceDefeatAndRemove(); }
 
 }  // namespace game

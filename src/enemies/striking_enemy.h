@@ -19,10 +19,8 @@ public:
     static constexpr float kSpotDistance = 6.0f;     ///< units in front of the camera the spot lies
     static constexpr float kSideOffsetRange = 1.5f;  ///< units either side of the spot
     static constexpr float kStandRadius = 1.0f;  ///< units from the spot within which it stands and strikes
-    static constexpr float kTurnRate = 2.0f;     ///< share of the turn per second towards the player
     static constexpr float kStrikeLandDelay = 0.5f;  ///< seconds from the swing to the hit
     static constexpr float kSliceDamage = 1000.0f;   ///< damage of a completed cut
-    static constexpr int kLayerGround = 8;           ///< the ground's physics layer
     static constexpr const char* kPlayerTag = "Player";
 
     float attackPeriod = 1.0f;                                      ///< seconds between strikes
@@ -31,7 +29,8 @@ public:
     engine::Handle<LookAtTarget> lookAtTarget;                      ///< head aiming
     engine::Handle<Ragdoll> ragdoll;                                ///< the body's ragdoll
     engine::Handle<SliceableRagdollParent> sliceableRagdollParent;  ///< the body's slicing
-    glm::vec3 targetPlace{0};                  ///< where it runs to, recomputed every frame
+    glm::vec3 targetPlace{0};                  ///< where it runs to, recomputed every frame until it arrives
+    bool hasArrived = false;                   ///< has stood at its spot; the spot is fixed from then on
     float targetSideOffset = 0;                ///< units right of the spot, drawn before the first frame
     engine::Ray groundRay;                     ///< scratch of the ground probe
     engine::RaycastHit hit;                    ///< scratch of the ground probe

@@ -1,8 +1,10 @@
 #pragma once
 // An arena level: the enemies of its one waypoint come one at a time, each
-// drawn at random among those not yet released. Every defeat releases the
-// next one, and a defeat with none left wins the level.
+// drawn at random among those not yet released. A defeat releases the next
+// one once the released one is down, and the defeat of the arena's last
+// enemy wins the level.
 
+#include <algorithm>
 #include <vector>
 
 #include "core/mono_cached.h"
@@ -24,11 +26,17 @@ public:
     engine::Handle<MonoCached> player;
     std::vector<engine::Handle<StrikingEnemy>> enemies;  ///< not yet released (scene)
     int nextEnemyIndex = 0;                              ///< the one drawn last
+    std::vector<engine::Handle<StrikingEnemy>> arenaEnemies;  ///< every enemy of the arena, taken at Start
 
     /// Blocks every enemy's movement; subscribes to the game's start and to every defeat.
     void Start() override;
-    /// Releases a random remaining enemy, or wins the level when none is left.
+    /// Wins the level once every arena enemy is defeated; otherwise, unless the
+    /// released enemy still fights, releases a random living one not yet released.
     void NextEnemy();
+    /// Every enemy of the arena is defeated (or gone).
+    bool AllDefeated() const;
+    /// An enemy already released is still alive.
+    bool ReleasedOneFights() const;
 
 private:
     engine::Subscription onStartGame, onEnemyDefeated;

@@ -61,6 +61,8 @@ void ControlPoint::Collect() {
     defeatSubscriptions.clear();
     for (Enemy* enemy : gatheredAll_)
         defeatSubscriptions.push_back(enemy->OnDefeated.Add([this] { UpdateDefeatedEnemiesCount(); }));
+    // Shooting enemies start firing when the player arrives here; each holds its own subscription.
+    for (ShootingEnemy* shooter : gatheredShooting_) shooter->ListenToWaypoint(*this, OnPlayerEntered);
     for (Obstacle* obstacle : gatheredObstacles_)
         defeatSubscriptions.push_back(obstacle->OnSliced.Add([this] {
             ++slicedObstaclesCount;

@@ -57,8 +57,6 @@ void Player::OnEnableCached() {
     Observer* events = hub.Get();
     if (!events) return;
     if (moveToEnemyInRageOnly) {
-        // Rage mode alone switches the steps on, so they start switched off.
-        moveToEnemy = false;
         onEnteredRage = events->OnPlayerEnteredRageMode.Add([this] { moveToEnemy = true; });
         onExitedRage = events->OnPlayerExitedRageMode.Add([this] { moveToEnemy = false; });
     }

@@ -103,7 +103,9 @@ TEST_F(PlayCommand, PrintsALinePerLevelAndASummaryAndGoesOnFromTheSave) {
 }
 
 TEST_F(PlayCommand, ALevelGivenUpEndsTheRunWithExitCodeOne) {
-    const Played played = Play(folder.Path("save.db"), 3, 0, 20);
+    // A player who never swings is killed by the first enemy within ten
+    // seconds; the level is given up before that.
+    const Played played = Play(folder.Path("save.db"), 3, 0, 3);
     EXPECT_EQ(played.exitCode, 1);
     ASSERT_EQ(played.lines.size(), 2u) << "the run stops at the level it gave up";
     EXPECT_EQ(played.lines[0].value("outcome", ""), "timeout");
@@ -163,7 +165,7 @@ TEST_F(PlayCommand, FramesStopTheRunOnTheFrameAsStopped) {
         int levels;
         const char* lastScene;
     };
-    for (auto [frames, levels, lastScene] : {Case{1, 5, "Startup"}, {62, 5, "Level1"}, {900, 0, "Level2"}}) {
+    for (auto [frames, levels, lastScene] : {Case{1, 5, "Startup"}, {62, 5, "Level1"}, {1500, 0, "Level2"}}) {
         const Played played =
             Play(folder.Path("save" + std::to_string(frames) + ".db"), levels, 1, 120, frames);
         EXPECT_EQ(played.exitCode, 0) << frames;
@@ -188,6 +190,7 @@ TEST_F(PlayCommand, EachLevelEarnsTheChangeOfTheBalanceAndNoAnalyticsFileIsWritt
         balance = level.value("coins", 0);
     }
     EXPECT_GT(played.lines[0].value("earned", 0), 0) << "the first level pays at its finish";
+    EXPECT_GT(played.lines[1].value("earned", 0), 0) << "the second pays at its level-end window";
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
         EXPECT_NE(entry.path().extension(), ".jsonl") << entry.path() << " beside the save";
 }

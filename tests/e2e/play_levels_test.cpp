@@ -1,21 +1,16 @@
 // Whole levels of the shipped content, played by the autoplay player through
-// touches alone: the first level from a fresh save, five levels in a row, the
+// touches alone: the first level from a fresh save, every level in a row, the
 // player's death and the level lost through the survive offer, an arena, and
 // a restart from the end screen.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 #include <vector>
 
-#include "app/play_session.h"
 #include "core/observer.h"
+#include "e2e/play_fixture.h"
 #include "enemies/striking_enemy.h"
-#include "platform/log/log.h"
-#include "platform/prefs/preference_store.h"
-#include "platform/scene/world.h"
 #include "platform/services/offline_review_service.h"
 #include "platform/services/services.h"
 #include "player/player.h"
@@ -32,56 +27,9 @@ using app::AfterWin;
 using app::LevelOutcome;
 using game::GameConstants;
 
-/// A run over an in-memory save; the save can be given progress before the run starts.
-struct E2E : ::testing::Test {
-    engine::LogCapture log;
-    std::unique_ptr<engine::PreferenceStore> save = engine::PreferenceStore::InMemory();
-    std::unique_ptr<app::PlaySession> session;
+using e2e::E2E;
 
-    E2E() { engine::Log::SetStderrEnabled(false); }
-    ~E2E() override {
-        session.reset();
-        engine::Log::SetStderrEnabled(true);
-    }
-
-    /// Builds the session and steps through start-up to the stored level.
-    void Start(float skill, AfterWin afterWin = AfterWin::Next, AdsChoice ads = AdsChoice::Skip,
-               unsigned seed = 1) {
-        app::SessionSettings settings;
-        settings.seed = seed;
-        settings.content = BR_CONTENT_DIR;
-        settings.autoplay.skill = skill;
-        settings.autoplay.afterWin = afterWin;
-        settings.autoplay.ads = ads;
-        settings.levelTimeLimit = 60;
-        session = std::make_unique<app::PlaySession>(*save, settings);
-        ASSERT_TRUE(session->ok()) << FirstError();
-        ASSERT_TRUE(session->WaitForLevel()) << FirstError();
-    }
-    /// Steps until `done` holds or `seconds` of game time have passed; true when it held.
-    bool StepUntil(const std::function<bool()>& done, double seconds) {
-        const double until = world().time().time() + seconds;
-        while (!done()) {
-            if (world().time().time() >= until) return false;
-            session->Step();
-        }
-        return true;
-    }
-    void StepFor(double seconds) {
-        StepUntil([] { return false; }, seconds);
-    }
-    engine::World& world() { return session->world(); }
-    std::string Scene() { return world().activeScene().name(); }
-    int Activations() { return world().sceneManager().activations(); }
-    std::string FirstError() const {
-        for (const auto& line : log.lines)
-            if (line.type == engine::LogType::Error || line.type == engine::LogType::Exception)
-                return line.text;
-        return "";
-    }
-};
-
-TEST_F(E2E, TheFirstLevelFromAFreshSaveIsWonThroughTheRatingAndPaysOnce) {
+TEST_F(E2E, TheFirstLevelFromAFreshSaveIsWonThroughTheRatingAndPaysAtTheFinishAndAgainAtTheWindow) {
     Start(1);
     EXPECT_EQ(Scene(), "Level1");
     game::Observer* hub = session->hub();
@@ -104,22 +52,24 @@ TEST_F(E2E, TheFirstLevelFromAFreshSaveIsWonThroughTheRatingAndPaysOnce) {
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->LaunchedCount(), 1) << "the store's review sheet came up";
     const int reward = save->GetInt(GameConstants::PrefsMoney);
-    EXPECT_EQ(reward, 30) << "three enemies at ten coins";
+    EXPECT_EQ(reward, 30) << "three enemies at ten coins, paid by the finish";
     EXPECT_FALSE(save->HasKey(GameConstants::PrefsCurrentUILevel)) << "nothing advances before next";
 
-    ASSERT_TRUE(StepUntil([&] { return Activations() != activation; }, 5)) << "next was not tapped";
+    // The level-end window then pays by its own rules: plainly, on no-thanks.
+    ASSERT_TRUE(StepUntil([&] { return Activations() != activation; }, 5)) << "no-thanks was not tapped";
     EXPECT_EQ(Scene(), "Level2");
     EXPECT_EQ(save->GetInt(GameConstants::PrefsCurrentUILevel), 2);
     EXPECT_EQ(save->GetInt(GameConstants::PrefsCurrentScene), 1);
     StepFor(1);
-    EXPECT_EQ(save->GetInt(GameConstants::PrefsMoney), reward) << "the reward was paid once";
+    EXPECT_EQ(save->GetInt(GameConstants::PrefsMoney), 2 * reward) << "the finish's and the window's";
     EXPECT_EQ(wins, 1);
 }
 
-TEST_F(E2E, FiveLevelsInARowAreWonWithSkillOne) {
+TEST_F(E2E, EveryLevelInARowIsWonWithSkillOne) {
     Start(1);
     const std::vector<std::pair<const char*, int>> expected = {
-        {"Level1", 3}, {"Level2", 5}, {"Level3", 7}, {"Level4", 5}, {"Level5", 6}};
+        {"Level1", 3}, {"Level2", 5}, {"Level3", 7}, {"Level4", 5},
+        {"Level5", 6}, {"Level6", 7}, {"Level7", 9}, {"Level8", 15}};
     for (int i = 0; i < int(expected.size()); ++i) {
         const app::LevelResult level = session->PlayLevel();
         EXPECT_EQ(level.uiLevel, i + 1);
@@ -128,7 +78,7 @@ TEST_F(E2E, FiveLevelsInARowAreWonWithSkillOne) {
         EXPECT_EQ(level.enemiesDefeated, expected[i].second) << level.scene;
         if (level.outcome != LevelOutcome::Won) break;
     }
-    EXPECT_EQ(save->GetInt(GameConstants::PrefsCurrentUILevel), 6);
+    EXPECT_EQ(save->GetInt(GameConstants::PrefsCurrentUILevel), int(expected.size()) + 1);
     EXPECT_EQ(Scene(), "Level2") << "the first level is not played again after the list wraps";
     EXPECT_EQ(FirstError(), "");
 }

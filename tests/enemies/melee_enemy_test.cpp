@@ -80,6 +80,20 @@ TEST_F(MeleeEnemy, RunsToTheSpotSixUnitsInFrontOfTheCameraAndStopsThere) {
     EXPECT_LT(enemy.root->transform().forward().z, -0.9f) << "turned towards the player";
 }
 
+TEST_F(MeleeEnemy, ALoneEnemyStrikesWithinItsPeriodThoughTheCameraTurnsToItAtItsSpot) {
+    Enemy enemy = LaunchedEnemy({0, 0, 14});
+    enemy.striking->targetSideOffset = StrikingEnemy::kSideOffsetRange;  // the spot farthest aside
+    for (int frame = 0; frame < 6 * 60 && enemy.striking->CanMove(); ++frame) world.StepFrames(1);
+    ASSERT_FALSE(enemy.striking->CanMove()) << "it stands at its spot";
+    // The player's camera follows its target: the spot in front of it swings away from the enemy.
+    const glm::vec3 eye = view.transform().position();
+    const glm::vec3 aim = enemy.root->transform().position() + glm::vec3(0, 2, 0);
+    view.transform().SetRotation(engine::LookRotation(glm::normalize(aim - eye)));
+    const std::size_t before = strikes.size();
+    world.StepSeconds(enemy.striking->attackPeriod + StrikingEnemy::kStrikeLandDelay + 0.1);
+    EXPECT_GT(strikes.size(), before) << "a strike within a period and its swing";
+}
+
 TEST_F(MeleeEnemy, ASwingLandsOnlyIfNeitherThePlayerDiesNorTheEnemyStopsMidSwing) {
     struct Case {
         const char* what;

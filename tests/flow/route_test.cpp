@@ -315,6 +315,36 @@ TEST_F(Route, AnArenaReleasesOneEnemyAtATimeAndWinsAtTheLastDefeat) {
     }
 }
 
+TEST_F(Route, AnArenaEnemyKilledBeforeItsTurnNeitherReleasesAnotherNorBringsTheWinEarly) {
+    ControlPoint& point = MakePoint({0, 0, 0});
+    auto& trigger = *point.GetComponent<engine::BoxCollider>();
+    trigger.SetEnabled(false);
+    std::vector<StrikingEnemy*> melee = {&AddMelee(point), &AddMelee(point), &AddMelee(point)};
+    auto& arena = world.CreateObject("Arena").AddComponent<ArenaController>();
+    arena.controlPointCollider = trigger;
+    for (StrikingEnemy* enemy : melee) arena.enemies.emplace_back(enemy);
+    world.StepFrames(1);
+    hub.OnStartGame.Raise();
+    Enter(point);
+    const auto running = [&] {
+        std::vector<StrikingEnemy*> now;
+        for (StrikingEnemy* enemy : melee)
+            if (enemy->EnemyHealth()->IsAlive && enemy->CanMove()) now.push_back(enemy);
+        return now;
+    };
+    ASSERT_EQ(running().size(), 1u);
+    StrikingEnemy* first = running()[0];
+    StrikingEnemy* waiting = *std::find_if(melee.begin(), melee.end(), [&](auto* e) { return e != first; });
+
+    Defeat(*waiting);  // a barrel's blast, before its turn
+    EXPECT_EQ(running(), std::vector<StrikingEnemy*>{first}) << "the released one still fights alone";
+    Defeat(*first);
+    ASSERT_EQ(running().size(), 1u) << "the last one comes";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "win"), 0) << "one enemy of the arena still lives";
+    Defeat(*running()[0]);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "win"), 1) << "won at the last enemy's defeat";
+}
+
 // ---- Bézier follower ----
 
 TEST_F(Route, TheBezierFollowerTravelsEachCurveInOneSecondAndGoesOnToTheNext) {

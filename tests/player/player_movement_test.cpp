@@ -52,11 +52,13 @@ struct PlayerOnRoute : PlayerWorld {
         return enemy;
     }
     /// The player over the route built so far, moving at `speed`; its first frame has run.
-    Player& MakePlayer(float speed = 6, glm::vec3 at = {0, 0, 0}) {
+    /// A player whose scene turns its steps towards enemies on only in rage, unless `stepsToEnemies`.
+    Player& MakePlayer(float speed = 6, glm::vec3 at = {0, 0, 0}, bool stepsToEnemies = false) {
         playerObject.SetActive(false);
         playerObject.transform().SetPosition(at);
         player = &playerObject.AddComponent<Player>();
         player->movementSpeed = speed;
+        player->moveToEnemy = stepsToEnemies;
         player->camera = *view.GetComponent<engine::Camera>();
         player->warpEffect = *warpObject.GetComponent<engine::ParticleEffect>();
         player->hands = hands;
@@ -195,24 +197,27 @@ TEST_F(PlayerOnRoute, TargetsTheNearestLivingEnemyFirstListedOnTiesAtMostEveryHa
 TEST_F(PlayerOnRoute, StepsTowardsTheTargetInRageOrOnceOnlyShootingEnemiesAreLeft) {
     struct Case {
         const char* what;
+        bool stepsFromStart;  // the scene's `moveToEnemy`; true is the component's default
         void (*trigger)(Observer&);
         float distance;
         bool movedAfterOneSecond;
         bool movedAfterThree;
     };
     const Case cases[] = {
-        {"nothing", [](Observer&) {}, 10, false, false},
-        {"rage", [](Observer& hub) { hub.OnPlayerEnteredRageMode.Raise(); }, 10, true, true},
-        {"rage, target close", [](Observer& hub) { hub.OnPlayerEnteredRageMode.Raise(); }, 5, false, false},
-        {"rage over",
+        {"nothing, the default steps", true, [](Observer&) {}, 10, true, true},
+        {"nothing, steps off in the scene", false, [](Observer&) {}, 10, false, false},
+        {"rage", false, [](Observer& hub) { hub.OnPlayerEnteredRageMode.Raise(); }, 10, true, true},
+        {"rage, target close", false, [](Observer& hub) { hub.OnPlayerEnteredRageMode.Raise(); }, 5, false,
+         false},
+        {"rage over, from the default", true,
          [](Observer& hub) {
              hub.OnPlayerEnteredRageMode.Raise();
              hub.OnPlayerExitedRageMode.Raise();
          },
          10, false, false},
-        {"only shooting enemies left", [](Observer& hub) { hub.OnShootingEnemiesLeft.Raise(); }, 10, false,
-         true},
-        {"waypoint cleared meanwhile",
+        {"only shooting enemies left", false, [](Observer& hub) { hub.OnShootingEnemiesLeft.Raise(); }, 10,
+         false, true},
+        {"waypoint cleared meanwhile", false,
          [](Observer& hub) {
              hub.OnShootingEnemiesLeft.Raise();
              hub.OnShootinEnemiesDead.Raise();
@@ -222,13 +227,14 @@ TEST_F(PlayerOnRoute, StepsTowardsTheTargetInRageOrOnceOnlyShootingEnemiesAreLef
     for (const Case& c : cases) {
         ControlPoint& point = AddPoint({0, 0, 0});
         Enemy& target = AddEnemy(point, {0, 0, c.distance});
-        MakePlayer(6);
+        MakePlayer(6, {0, 0, 0}, c.stepsFromStart);
         StartAtFirstPoint();
         c.trigger(hub);
+        const glm::vec3 before = Position();
         RunFor(1);
-        EXPECT_EQ(Position().z > 1e-3f, c.movedAfterOneSecond) << c.what;
+        EXPECT_EQ(glm::distance(Position(), before) > 1e-3f, c.movedAfterOneSecond) << c.what;
         RunFor(3);
-        EXPECT_EQ(Position().z > 1e-3f, c.movedAfterThree) << c.what;
+        EXPECT_EQ(glm::distance(Position(), before) > 1e-3f, c.movedAfterThree) << c.what;
         const float gap = glm::distance(Position(), target.transform().position());
         if (c.movedAfterThree) {
             EXPECT_NEAR(gap, Player::kNoApproachDistance, 0.1f) << c.what << ": stops 6 units off";
