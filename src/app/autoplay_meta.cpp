@@ -121,7 +121,8 @@ Touch AutoplayMeta::LookAtBonusOffer() {
 Touch AutoplayMeta::LookAtCrafting() {
     if (const game::GetCraftedSwordPanel* crafted = craftedOffers_.FindObjectOfType(world_)) {
         const game::RewardedPanel* offer = crafted->rewardedPanel.Get();
-        if (offer && Showing(&offer->gameObject())) return Answer(offer, Decide(crafted), crafted);
+        if (offer && Showing(&offer->gameObject()))
+            return Answer(offer, shop_ == ShopChoice::Greedy || Decide(crafted), crafted);
     }
     const game::SwordCraftModule* module = craftModules_.FindObjectOfType(world_);
     if (!module) return kNothing;
@@ -148,21 +149,40 @@ Touch AutoplayMeta::LookAtCrafting() {
     return kWait;
 }
 
+const game::SwordSkinButton* AutoplayMeta::WantedSkin(const game::SwordSkinButtonsHolder& carousel) {
+    int owned = 0;
+    const game::SwordSkinButton* lastOwned = nullptr;
+    const game::SwordSkinButton* newlyOwned = nullptr;
+    for (const auto& handle : carousel.buttons) {
+        const game::SwordSkinButton* button = handle.Get();
+        // Owned: shown, not locked, and showing its equip part (a tried skin does not).
+        if (!button || !Showing(&button->gameObject()) || button->IsLocked ||
+            !Showing(button->equipBlock.Get()))
+            continue;
+        const int bit = 1 << int(button->SwordSkin());
+        owned |= bit;
+        lastOwned = button;
+        if (ownedSeen_ >= 0 && !(ownedSeen_ & bit)) newlyOwned = button;
+    }
+    if (owned != ownedSeen_) {
+        const game::SwordSkinButton* wanted = ownedSeen_ < 0 ? lastOwned : newlyOwned;
+        if (wanted) wantedSkin_ = int(wanted->SwordSkin());
+        ownedSeen_ = owned;
+    }
+    for (const auto& handle : carousel.buttons)
+        if (const game::SwordSkinButton* button = handle.Get();
+            button && int(button->SwordSkin()) == wantedSkin_)
+            return button;
+    return nullptr;
+}
+
 Touch AutoplayMeta::LookAtCarousel() {
     if (shop_ != ShopChoice::Greedy) return kNothing;
     const game::SwordSkinButtonsHolder* carousel = carousels_.FindObjectOfType(world_);
     const int level = game::PlayerProgress::CurrentUILevel();
-    if (!carousel || carouselLevelDone_ == level) return kNothing;
-    // The newest owned skin: the last button on the strip that is shown and not locked.
-    const game::SwordSkinButton* newest = nullptr;
-    for (const auto& handle : carousel->buttons) {
-        const game::SwordSkinButton* button = handle.Get();
-        if (button && Showing(&button->gameObject()) && !button->IsLocked &&
-            Showing(button->equipBlock.Get()))
-            newest = button;
-    }
-    if (!newest) return kNothing;
-    if (game::GameConstants::StoredLastSelectedSkin.Read() == int(newest->SwordSkin())) {
+    if (!carousel || !Showing(&carousel->gameObject()) || carouselLevelDone_ == level) return kNothing;
+    const game::SwordSkinButton* newest = WantedSkin(*carousel);
+    if (!newest || game::GameConstants::StoredLastSelectedSkin.Read() == int(newest->SwordSkin())) {
         carouselLevelDone_ = level;
         return kNothing;
     }

@@ -5,9 +5,10 @@
 // - offers that hold the game up are always answered (the effect offer, the
 //   daily chest, the bonus-level offer, the crafted sword's offer), so a run
 //   never stalls on them; their rewarded variants follow `--ads`;
-// - under `--shop greedy` it also takes the daily chest and the offered bonus
-//   levels (the ad watched to its end), and equips the newest unlocked skin on
-//   the carousel before the level starts;
+// - under `--shop greedy` it also takes the daily chest, the offered bonus
+//   levels and the crafted sword (the ad watched to its end), and equips the
+//   newest skin it owns on the carousel before the level starts: the one it
+//   came to own last, or at its first look the last owned one on the strip;
 // - on the crafting screen it picks a part at each stage and moves on.
 
 #include <glm/glm.hpp>
@@ -27,6 +28,7 @@ class GetCraftedSwordPanel;
 class RewardedPanel;
 class SwordCraftModule;
 class SwordEffectPanel;
+class SwordSkinButton;
 class SwordSkinButtonsHolder;
 }  // namespace game
 
@@ -76,6 +78,8 @@ private:
     Touch LookAtBonusOffer();
     Touch LookAtCrafting();
     Touch LookAtCarousel();
+    /// The button of the skin the greedy player wants in use; null when it wants none.
+    const game::SwordSkinButton* WantedSkin(const game::SwordSkinButtonsHolder& carousel);
     Touch Answer(const game::RewardedPanel* offer, bool take, const void* which);
     bool Decide(const void* which);
 
@@ -87,6 +91,8 @@ private:
     bool decided_ = false;
     int craftStageSeen_ = -1;     // the crafting stage whose item is picked already
     int carouselLevelDone_ = -1;  // the UI level whose skin is equipped already
+    int ownedSeen_ = -1;          // one bit per owned skin on the strip at the last look; -1: none yet
+    int wantedSkin_ = -1;         // the skin to put in use; -1: none
     engine::ComponentCache<game::SwordEffectPanel> effectOffers_;
     engine::ComponentCache<game::DailyRewardPanel> dailyRewards_;
     engine::ComponentCache<game::BonusLevelPanel> bonusOffers_;

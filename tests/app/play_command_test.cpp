@@ -29,8 +29,8 @@ struct Played {
     std::string err;                     ///< what reached stderr besides the log, which is off
 };
 
-Played Play(const std::string& save, int levels, float skill, double timeLimit = 120, long frames = 0,
-            const std::string& analytics = {}) {
+app::PlayOptions Options(const std::string& save, int levels, float skill, double timeLimit = 120,
+                         long frames = 0, const std::string& analytics = {}) {
     app::PlayOptions options;
     options.analytics = analytics;
     options.save = save;
@@ -40,6 +40,10 @@ Played Play(const std::string& save, int levels, float skill, double timeLimit =
     options.levelTimeLimit = timeLimit;
     options.frames = frames;
     options.json = true;
+    return options;
+}
+
+Played Play(const app::PlayOptions& options) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     Played played{app::RunPlay(options), {}, {}, {}};
@@ -50,6 +54,11 @@ Played Play(const std::string& save, int levels, float skill, double timeLimit =
         (parsed.contains("kind") ? played.events : played.lines).push_back(std::move(parsed));
     }
     return played;
+}
+
+Played Play(const std::string& save, int levels, float skill, double timeLimit = 120, long frames = 0,
+            const std::string& analytics = {}) {
+    return Play(Options(save, levels, skill, timeLimit, frames, analytics));
 }
 
 // The last line of `text`, without its line break.
@@ -193,6 +202,45 @@ TEST_F(PlayCommand, EachLevelEarnsTheChangeOfTheBalanceAndNoAnalyticsFileIsWritt
     EXPECT_GT(played.lines[1].value("earned", 0), 0) << "the second pays at its level-end window";
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
         EXPECT_NE(entry.path().extension(), ".jsonl") << entry.path() << " beside the save";
+}
+
+TEST_F(PlayCommand, AGreedyRunPrintsEachGrantOnceWithItsKindPriceAndTheBalanceAfterIt) {
+    app::PlayOptions options = Options(folder.Path("save.db"), 3, 1);
+    options.shop = app::ShopChoice::Greedy;
+    const Played played = Play(options);
+    EXPECT_EQ(played.exitCode, 0);
+    ASSERT_EQ(played.lines.size(), 4u) << "level 1, level 2, the bonus level and the summary";
+    EXPECT_EQ(played.lines[2].value("scene", ""), "BonusLevel1");
+    std::vector<std::string> told;
+    std::vector<nlohmann::json> grants;  // the purchases of the upgrade shop are told apart
+    for (const nlohmann::json& event : played.events)
+        if (event.value("price", 0) == 0) grants.push_back(event);
+    for (const nlohmann::json& event : grants) {
+        for (const char* key : {"kind", "what", "price", "coins", "balance", "level"})
+            EXPECT_TRUE(event.contains(key)) << key << " in " << event.dump();
+        told.push_back(event.value("kind", "") + ": " + event.value("what", ""));
+    }
+    const std::vector<std::string> expected = {"skin: LightSaber unlocked", "skin: LightSaber equipped",
+                                               "bonus: level BonusLevel1 started"};
+    EXPECT_EQ(told, expected);
+    // Grants between two levels leave the balance the first of them ended with.
+    ASSERT_EQ(grants.size(), expected.size());
+    EXPECT_EQ(grants[0].value("balance", -1), played.lines[0].value("coins", 0));
+    EXPECT_EQ(grants[2].value("balance", -1), played.lines[1].value("coins", 0));
+    EXPECT_EQ(grants[2].value("level", 0), 3);
+
+    options.save = folder.Path("text.db");
+    options.json = false;
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(app::RunPlay(options), 0);
+    const std::string text = ::testing::internal::GetCapturedStdout();
+    const std::string line = "  skin      LightSaber unlocked";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "told twice:\n" << text;
+    const std::string told1 = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(told1.find("price     0"), std::string::npos) << told1;
+    EXPECT_NE(told1.find("balance"), std::string::npos) << told1;
 }
 
 TEST_F(PlayCommand, TheAnalyticsFileOfATwoLevelRunHoldsTheCatalogueInOrderWithItsCounters) {
