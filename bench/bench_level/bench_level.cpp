@@ -299,7 +299,8 @@ RunFigures Measure(const Level& level) {
 
 int main() {
     bench::onHeapCall = Record;
-    const Level levels[] = {{"level 3", "Level3", 2, 90, true}, {"stress arena", "StressArena", 0, 40, false}};
+    const Level levels[] = {{"level 3", "Level3", 2, 90, true},
+                            {"stress arena", "StressArena", 0, 40, false}};
     std::vector<RunFigures> measured;
     for (const Level& level : levels) measured.push_back(Measure(level));
     // Each goal holds on every level measured: its figure is the worst level's.

@@ -8,6 +8,7 @@
 #include "enemies/explosive_barrel.h"
 #include "enemies/obstacle.h"
 #include "enemies/ragdoll.h"
+#include "enemies/sliceable_head_parent.h"
 #include "enemies/sliceable_ragdoll_parent.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
@@ -49,6 +50,19 @@ bool StillStanding(const game::Enemy& enemy) {
     if (const auto* ragdoll = object.GetComponent<game::Ragdoll>())
         if (ragdoll->IsRagdollActive()) return false;
     return true;
+}
+
+constexpr double kHeadShare = 0.35;  // of strokes at an enemy with its head on, aimed at the head
+
+/// Where a stroke at `enemy` crosses the screen: through its head when the
+/// hand goes for it and the head is still on and in view, else through its chest.
+glm::vec2 StrokeAim(const game::Enemy& enemy, glm::vec2 chest, bool goForHead) {
+    const auto* head =
+        goForHead ? enemy.gameObject().GetComponentInChildren<game::SliceableHeadParent>() : nullptr;
+    const engine::Camera* view = engine::Camera::main();
+    if (!head || head->alreadySliced || !head->headCenter || !view) return chest;
+    const glm::vec3 onScreen = view->WorldToScreenPoint(head->headCenter->position());
+    return onScreen.z > 0 ? glm::vec2(onScreen) : chest;
 }
 
 }  // namespace
@@ -209,15 +223,16 @@ void AutoplayPlayer::Drag(glm::vec2 from, glm::vec2 to, double now) {
     busyUntil_ = now + (kSteps + 2) * kFrame + settings_.reactionTime;
 }
 
-void AutoplayPlayer::Consider(glm::vec3 point, float reach, Target& best) const {
+bool AutoplayPlayer::Consider(glm::vec3 point, float reach, Target& best) const {
     const engine::Camera* view = engine::Camera::main();
     const float distance = glm::distance(point, view->transform().position());
-    if (distance >= reach || (best.found && distance >= best.distance)) return;
+    if (distance >= reach || (best.found && distance >= best.distance)) return false;
     const glm::vec3 onScreen = view->WorldToScreenPoint(point);
     const glm::vec2 screen = world_.input().screenSize;
     if (onScreen.z <= 0 || onScreen.x < 0 || onScreen.y < 0 || onScreen.x > screen.x || onScreen.y > screen.y)
-        return;
+        return false;
     best = Target{true, glm::vec2(onScreen), distance};
+    return true;
 }
 
 AutoplayPlayer::Target AutoplayPlayer::NearestBullet(float reach) {
@@ -256,8 +271,9 @@ AutoplayPlayer::Target AutoplayPlayer::WorthwhileBarrel(float reach) {
 AutoplayPlayer::Target AutoplayPlayer::NearestEnemy(float reach) {
     Target best;
     for (const game::Enemy* enemy : enemies_)
-        if (StillStanding(*enemy))
-            Consider(enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0), reach, best);
+        if (StillStanding(*enemy) &&
+            Consider(enemy->transform().position() + glm::vec3(0, settings_.aimHeight, 0), reach, best))
+            best.enemy = enemy;
     return best;
 }
 
@@ -299,6 +315,9 @@ void AutoplayPlayer::LookForTargets(double now) {
     }
     if (throwing)
         Throw(target.onScreen, now);
+    else if (target.enemy)
+        Swipe(StrokeAim(*target.enemy, target.onScreen, std::bernoulli_distribution(kHeadShare)(draws_)),
+              now);
     else
         Swipe(target.onScreen, now);
 }

@@ -113,14 +113,15 @@ private:
         bool found = false;
         glm::vec2 onScreen{0};
         float distance = 0;
+        const game::Enemy* enemy = nullptr;  ///< the enemy it is, when it is one
     };
 
     bool LookAtButtons(double now);
     bool LookAtOffer(double now);
     bool TakesOffer();
     void LookForTargets(double now);
-    /// Makes `point` the `best` when it shows on screen within `reach` and nearer than `best`.
-    void Consider(glm::vec3 point, float reach, Target& best) const;
+    /// Makes `point` the `best` (and says so) when it shows on screen within `reach` and nearer than `best`.
+    bool Consider(glm::vec3 point, float reach, Target& best) const;
     Target NearestBullet(float reach);
     Target WorthwhileBarrel(float reach);
     Target NearestEnemy(float reach);

@@ -14,6 +14,7 @@
 #include "app/number_option.h"
 #include "app/play_command.h"
 #include "app/replay_command.h"
+#include "app/simulate_command.h"
 #include "app/window_command.h"
 
 namespace app {
@@ -34,6 +35,9 @@ Examples:
   bladeroute play --shots shots            pictures of the run, one a second
   bladeroute window                        play in a window with the mouse (F1, F2: developer views)
   bladeroute window --shot level.png --frames 120
+  bladeroute simulate --runs 1000 --skill 0..0.5 --jobs 8 --out study
+                                           a balance study: win rates and coin curves per level
+  bladeroute simulate merge shard1 shard2 shard3 --out study
   bladeroute validate                      check every content file
   bladeroute validate content/scenes/Level1.json
   bladeroute schema > content.schema.json  a schema for editors)";
@@ -47,6 +51,11 @@ constexpr NumberRange kSkill{0, 1, false};
 constexpr NumberRange kTimeLimit{0.1, 86400, false};
 constexpr NumberRange kShotEvery{0.01, 86400, false};
 constexpr NumberRange kWindowFrames{0, 1e9, true};
+constexpr NumberRange kStudyRuns{1, 1e7, true};
+constexpr NumberRange kStudyLevels{1, 100000, true};
+constexpr NumberRange kStudyBands{1, 10, true};
+constexpr NumberRange kJobs{0, 4096, true};
+constexpr NumberRange kRunTimeLimit{0, 86400, false};
 
 void AddPlayOptions(CLI::App& play, PlayOptions& options) {
     play.add_option("--save", options.save, "preference store file ($XDG_DATA_HOME/bladeroute/save.db)")
@@ -104,6 +113,45 @@ void AddWindowOptions(CLI::App& window, WindowOptions& options) {
     window.add_flag("--offscreen", options.offscreen, "draw without a display");
 }
 
+void AddSimulateOptions(CLI::App& simulate, SimulateOptions& options) {
+    StudySettings& study = options.study;
+    AddNumberOption(simulate, "--runs", study.runs, kStudyRuns, "runs in the whole study, each from a fresh save");
+    AddNumberOption(simulate, "--levels", study.levels, kStudyLevels, "levels each run plays");
+    simulate
+        .add_option_function<std::string>(
+            "--skill",
+            [&study](const std::string& text) {
+                if (!ParseSkillRange(text, study.skill))
+                    throw CLI::ValidationError("--skill must be A..B with 0 <= A <= B <= 1, or one skill");
+            },
+            "skills spread over the runs, or one skill for all")
+        ->type_name("A..B")
+        ->default_str("0..1");
+    AddNumberOption(simulate, "--bands", study.bands, kStudyBands, "skill bands the results are grouped by");
+    AddNumberOption(simulate, "--seed", study.seed, kSeed, "seed every run's seed is drawn from");
+    AddNumberOption(simulate, "--time-limit", study.levelTimeLimit, kTimeLimit,
+                    "game seconds after which a level is given up");
+    for (const char* name : {"ads", "shop"})
+        simulate.add_option_function<std::string>(
+            std::string("--") + name,
+            [&study, name](const std::string& value) { study.playSettings.push_back({name, value}); },
+            std::string("passed to the game as its '") + name + "' setting");
+    AddNumberOption(simulate, "--jobs", options.jobs, kJobs, "runs at once in worker processes; 0: one per core");
+    simulate.add_option("--out", options.out, "output folder (CSV, JSON, SVG)")->capture_default_str();
+    simulate
+        .add_option_function<std::string>(
+            "--shard",
+            [&study](const std::string& text) {
+                if (!ParseShard(text, study.shard)) throw CLI::ValidationError("--shard must be K/N with 1 <= K <= N");
+            },
+            "play only the K-th of N slices of the runs (merge them later)")
+        ->type_name("K/N")
+        ->default_str("1/1");
+    AddNumberOption(simulate, "--run-time-limit", options.runTimeLimit, kRunTimeLimit,
+                    "wall seconds a run may take before it is stopped as hung; 0: 30 plus 10 per level");
+    simulate.add_flag("--quiet", options.quiet, "no table on stdout");
+}
+
 void AddReplayOptions(CLI::App& replay, ReplayOptions& options) {
     replay.add_option("FILE", options.file, "the replay")->required();
     replay.add_flag("--force", options.force, "play even when the content differs from the recording's");
@@ -150,6 +198,18 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App* windowCommand = program.add_subcommand("window", "play in a window with the mouse");
     AddWindowOptions(*windowCommand, window);
 
+    SimulateOptions simulate;
+    CLI::App* simulateCommand =
+        program.add_subcommand("simulate", "a balance study: many seeded runs, win rates and coin curves per level");
+    AddSimulateOptions(*simulateCommand, simulate);
+    std::vector<std::string> mergeFolders;
+    std::string mergeOut = "simulation";
+    bool mergeQuiet = false;
+    CLI::App* mergeCommand = simulateCommand->add_subcommand("merge", "combine the outputs of a study's shards");
+    mergeCommand->add_option("DIR", mergeFolders, "output folders of the shards")->required();
+    mergeCommand->add_option("--out", mergeOut, "output folder of the whole study")->capture_default_str();
+    mergeCommand->add_flag("--quiet", mergeQuiet, "no table on stdout");
+
     std::vector<std::string> paths;
     CLI::App* validateCommand = program.add_subcommand("validate", "check content files");
     validateCommand->add_option("PATH", paths, "files to check (default: every content file)");
@@ -158,7 +218,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     // Left-over words reach the program, which names them; no command takes any.
     program.allow_extras();
-    for (CLI::App* command : {playCommand, replayCommand, windowCommand, validateCommand, schemaCommand}) command->allow_extras(false);
+    for (CLI::App* command : {playCommand, replayCommand, windowCommand, simulateCommand, mergeCommand,
+                              validateCommand, schemaCommand})
+        command->allow_extras(false);
 
     try {
         program.parse(argc, argv);
@@ -186,9 +248,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         window.content = contentRoot;
         return RunWindow(window);
     }
+    if (*mergeCommand) return RunSimulateMerge(mergeFolders, mergeOut, mergeQuiet);
+    if (*simulateCommand) {
+        simulate.content = contentRoot;
+        return RunSimulate(simulate);
+    }
     if (*validateCommand) return RunValidate(contentRoot, paths) == 0 ? kExitFinished : kExitBadInput;
     if (*schemaCommand) return RunSchema();
-    return UsageError(err, "a command is needed: play, replay, window, validate or schema");
+    return UsageError(err, "a command is needed: play, replay, window, simulate, validate or schema");
 }
 
 }  // namespace app

@@ -3,21 +3,70 @@
 #include <fmt/format.h>
 
 #include "enemies/bullet.h"
+#include "enemies/critical_limb.h"
+#include "enemies/dismembered_limbs_parent.h"
 #include "enemies/emodji_handler.h"
 #include "enemies/enemy_gun.h"
 #include "enemies/enemy_health.h"
 #include "enemies/explosion.h"
 #include "enemies/explosive_barrel.h"
 #include "enemies/gun_hold_ik.h"
+#include "enemies/limb.h"
+#include "enemies/limb_cutter.h"
 #include "enemies/obstacle.h"
 #include "enemies/ragdoll.h"
+#include "enemies/shooting_enemy.h"
+#include "enemies/sliceable_head.h"
+#include "enemies/sliceable_head_parent.h"
 #include "enemies/sliceable_ragdoll.h"
 #include "enemies/sliceable_ragdoll_parent.h"
-#include "enemies/shooting_enemy.h"
 #include "enemies/striking_enemy.h"
 #include "platform/content/field_codec.h"
 
 namespace game {
+
+namespace {
+
+void RegisterHeadsAndLimbs(engine::TypeRegistry& registry) {
+    registry.AddComponent<SliceableHead>("SliceableHead")
+        .Field("cutFaceMaterial", &SliceableHead::cutFaceMaterial)
+        .Field("asynchronous", &SliceableHead::asynchronous)
+        .Field("capUvScale", &SliceableHead::capUvScale)
+        .Field("sliceIndicatorMaterial", &SliceableHead::sliceIndicatorMaterial)
+        .Check([](const SliceableHead& head, engine::CheckReport& report) {
+            // Each stroke cuts every piece in the same frame: a worker's late pieces would be missed.
+            if (head.asynchronous)
+                report.Error("asynchronous", "a head is cut at once; expected false, found true");
+        });
+    registry.AddComponent<SliceableHeadParent>("SliceableHeadParent")
+        .Field("sliceableHead", &SliceableHeadParent::sliceableHead)
+        .Field("headCenter", &SliceableHeadParent::headCenter)
+        .Field("delayBeforeSlice", &SliceableHeadParent::delayBeforeSlice, engine::AtLeast(0))  // seconds
+        .Field("maxSlicesCount", &SliceableHeadParent::maxSlicesCount, engine::AtLeast(1));
+    registry.AddComponent<CriticalLimb>("CriticalLimb");
+    registry.AddComponent<Limb>("Limb")
+        .Field("fullLimbWithChildLimbs", &Limb::fullLimbWithChildLimbs)
+        .Field("limbAsPart", &Limb::limbAsPart)
+        .Field("childLimb", &Limb::childLimb)
+        .Field("spawnedSliceMaterial", &Limb::spawnedSliceMaterial);
+    registry.AddComponent<DismemberedLimbsParent>("DismemberedLimbsParent")
+        .Field("maxClippedLimbs", &DismemberedLimbsParent::maxClippedLimbs, engine::AtLeast(1))
+        .Field("head", &DismemberedLimbsParent::head)
+        .Field("hips", &DismemberedLimbsParent::hips)
+        .Field("rightArm", &DismemberedLimbsParent::rightArm)
+        .Field("leftArm", &DismemberedLimbsParent::leftArm)
+        .Field("rightLeg", &DismemberedLimbsParent::rightLeg)
+        .Field("leftLeg", &DismemberedLimbsParent::leftLeg);
+    registry.AddComponent<LimbCutter>("LimbCutter")
+        .Field("limbs", &LimbCutter::limbs)
+        .Field("head", &LimbCutter::head)
+        .Field("body", &LimbCutter::body)
+        .Field("ragdoll", &LimbCutter::ragdoll)
+        .Field("enemyHealth", &LimbCutter::enemyHealth)
+        .Field("remainsLifetime", &LimbCutter::remainsLifetime);
+}
+
+}  // namespace
 
 void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
     registry.AddEnum<Emodji>(
@@ -26,14 +75,15 @@ void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
         .Field("angry", &EmodjiHandler::angry)
         .Field("damaged", &EmodjiHandler::damaged)
         .Field("defeated", &EmodjiHandler::defeated);
-    registry.AddComponent<EnemyHealth>("EnemyHealth")
+    registry
+        .AddComponent<EnemyHealth>("EnemyHealth")
         // An enemy born with no health would be defeated by nothing and never counted.
         .Field("maxHealth", &EnemyHealth::maxHealth, engine::Above(0));
     registry.AddComponent<StrikingEnemy>("StrikingEnemy")
         .Field("rewardForKill", &StrikingEnemy::rewardForKill, engine::AtLeast(0))  // coins
         .Field("emodjiHandler", &StrikingEnemy::emodjiHandler)
         .Field("enemyHealth", &StrikingEnemy::enemyHealth)
-        .Field("attackPeriod", &StrikingEnemy::attackPeriod, engine::Above(0))    // seconds
+        .Field("attackPeriod", &StrikingEnemy::attackPeriod, engine::Above(0))      // seconds
         .Field("movementSpeed", &StrikingEnemy::movementSpeed, engine::AtLeast(0))  // units per second
         .Field("animator", &StrikingEnemy::animator)
         .Field("lookAtTarget", &StrikingEnemy::lookAtTarget)
@@ -108,6 +158,7 @@ void RegisterEnemiesTypes(engine::TypeRegistry& registry) {
         .Field("animator", &SliceableRagdollParent::animator)
         .Field("firstSliceableRagdoll", &SliceableRagdollParent::firstSliceableRagdoll)
         .Field("maxSlicesCount", &SliceableRagdollParent::maxSlicesCount, engine::AtLeast(1));
+    RegisterHeadsAndLimbs(registry);
 }
 
 }  // namespace game

@@ -56,6 +56,7 @@ void SliceableRagdollParent::AppendSlice(Sword& sword) {
         StartRoutine(AppendSlice(plane, normal, point));
     else
         InstantlySlice(plane, normal, point);
+    OnStroke.Raise(plane);
 }
 
 glm::vec3 SliceableRagdollParent::GetCollisionPoint(const Sword& sword) const {

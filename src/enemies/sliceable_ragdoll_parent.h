@@ -40,6 +40,8 @@ public:
 
     engine::Event<> OnStartedSlice;  ///< the enemy froze for cutting
     engine::Event<> OnSliced;        ///< the pieces were released
+    /// A stroke with a plane reached the body (after its cut was set going); limbs it crosses may go.
+    engine::Event<const engine::SlicePlane&> OnStroke;
 
     int slicesCount = 0;                         ///< strokes counted in accumulating mode
     int maxSlicesCount = 8;                      ///< strokes accepted in accumulating mode

@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "ui/develop_window.h"
 #include "ui/hud_types.h"
 #include "ui/meta_screen_types.h"
 #include "ui/rate_app_window.h"
@@ -57,6 +58,15 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
         .Field("container", &RateAppWindow::container)
         .Field("stars", &RateAppWindow::stars)
         .Field("later", &RateAppWindow::later);
+    registry.AddComponent<DevelopWindow>("DevelopWindow")
+        .Field("container", &DevelopWindow::container)
+        .Field("enableWindowButton", &DevelopWindow::enableWindowButton)
+        .Field("closeButton", &DevelopWindow::closeButton)
+        .Field("remoteLoggerButton", &DevelopWindow::remoteLoggerButton)
+        .Field("mediationDebuggerButton", &DevelopWindow::mediationDebuggerButton)
+        .Field("appReviewButton", &DevelopWindow::appReviewButton)
+        .Field("addKey", &DevelopWindow::addKey)
+        .Field("removeKey", &DevelopWindow::removeKey);
     RegisterRewardedOfferTypes(registry);
     RegisterHudTypes(registry);
     RegisterMetaScreenTypes(registry);

@@ -70,12 +70,12 @@ struct RenderedLevel : ::testing::Test {
     glm::ivec2 Project(glm::vec3 worldPoint) {
         return ToPixel(glm::vec2(engine::Camera::main()->WorldToScreenPoint(worldPoint)));
     }
-    engine::MeshRenderer* BodyOf(game::StrikingEnemy& enemy) {
+    engine::Renderer* BodyOf(game::StrikingEnemy& enemy) {
         engine::Transform* body = enemy.transform().Find("Character/Body");
-        return body ? body->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+        return body ? body->gameObject().GetComponent<engine::Renderer>() : nullptr;
     }
     /// The chest of an enemy's body: solid under every pose the level starts with.
-    glm::vec3 ChestOf(engine::MeshRenderer& body) {
+    glm::vec3 ChestOf(engine::Renderer& body) {
         const engine::Bounds box = body.bounds();
         return box.min + box.Size() * glm::vec3(0.5f, 0.7f, 0.5f);
     }
@@ -117,9 +117,9 @@ TEST_F(RenderedLevel, AnEnemysProjectedCentreShowsItsMaterialsHue) {
     };
     const HueCase cases[] = {{"as shipped", {}}, {"red", {0.9f, 0.1f, 0.1f}}, {"green", {0.1f, 0.8f, 0.2f}}};
     for (const HueCase& recolour : cases) {
-        std::vector<std::pair<engine::MeshRenderer*, glm::vec3>> bodies;  // with the colour each should show
+        std::vector<std::pair<engine::Renderer*, glm::vec3>> bodies;  // with the colour each should show
         for (game::StrikingEnemy* enemy : enemies) {
-            engine::MeshRenderer* body = BodyOf(*enemy);
+            engine::Renderer* body = BodyOf(*enemy);
             if (!body) continue;
             if (recolour.color != glm::vec3(0)) body->material()->color = glm::vec4(recolour.color, 1);
             bodies.emplace_back(body, glm::vec3(body->material()->color));

@@ -18,6 +18,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_content.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/slicer/slicer_content.h"
 #include "platform/slicer/slicer_system.h"
 #include "platform/tween/tween_engine.h"
@@ -82,7 +83,7 @@ TEST_F(EnemyTemplates, TheMeleeEnemyBuildsWithItsPartsWired) {
     EXPECT_EQ(striking->sliceableRagdollParent->firstSliceableRagdoll->gameObject().name, "Body");
     EXPECT_TRUE(striking->sliceableRagdollParent->sliceIndicatorMaterial) << "copied from the body";
     ASSERT_TRUE(striking->ragdoll);
-    EXPECT_EQ(striking->ragdoll->ragdollBodies.size(), 7u);
+    EXPECT_EQ(striking->ragdoll->ragdollBodies.size(), 11u);
     EXPECT_TRUE(striking->ragdoll->IsValid());
     EXPECT_FALSE(striking->ragdoll->IsRagdollActive());
     EXPECT_NEAR(enemy.transform().position().y, 0.0f, 1e-3f) << "dropped onto the ground below it";
@@ -159,10 +160,10 @@ TEST_F(SwingAtTemplateEnemy, AHandsStrokeThroughAMeleeEnemyCutsItApartAndDefeats
     engine::Subscription onHit = hub.OnSwordHit.Add([&](glm::vec3) { ++hits; });
     world.StepFrames(2);
 
-    // A level swipe across the middle of the screen, from right to left.
+    // A level swipe across the enemy's chest, below its head, from right to left.
     SwipeData swipe;
-    swipe.EndPosition = {720, 900};
-    swipe.StartPosition = {320, 900};
+    swipe.EndPosition = {720, 700};
+    swipe.StartPosition = {320, 700};
     swipe.Direction = SwipeDirection::Left;
     hands->AnimateHandsTowardsSwipe(swipe);
     world.StepSeconds(0.6);
@@ -188,7 +189,11 @@ TEST_F(SwingAtTemplateEnemy, AHandsStrokeThroughAMeleeEnemyCutsItApartAndDefeats
     for (const auto& piece : released) {
         ASSERT_TRUE(piece);
         EXPECT_EQ(piece->transform().parent(), nullptr) << "set free";
-        EXPECT_FALSE(piece->GetComponent<engine::RigidBody>()->isKinematic);
+        // A skinned piece is driven by the skeleton bodies it kept.
+        std::vector<engine::RigidBody*> bodies;
+        piece->GetComponentsInChildren(bodies);
+        ASSERT_FALSE(bodies.empty());
+        for (engine::RigidBody* body : bodies) EXPECT_FALSE(body->isKinematic);
     }
     world.StepSeconds(5.0);
     for (const auto& piece : released) EXPECT_FALSE(piece) << "gone 5 s after the release";
@@ -200,7 +205,7 @@ TEST_F(EnemyTemplates, EveryWeaponAndEnemyContentFileValidates) {
     for (const char* path :
          {"templates/enemies/MeleeEnemy.json", "templates/weapons/Shuriken.json",
           "templates/effects/Blood.json", "templates/effects/SliceIndicator.json",
-          "templates/effects/BattlePools.json", "assets/animators/MeleeEnemy.json",
+          "templates/effects/BattlePools.json", "assets/animators/HumanoidEnemy.json", "templates/enemies/HumanoidBody.json",
           "assets/weapons/BladeColors.json", "assets/pools/Blood.json", "assets/pools/BloodGroup.json",
           "assets/pools/SliceIndicator.json", "assets/pools/Shuriken.json",
           "assets/materials/SliceIndicator.json", "assets/materials/EnemyCut.json",
@@ -211,4 +216,91 @@ TEST_F(EnemyTemplates, EveryWeaponAndEnemyContentFileValidates) {
     auto palette = content.Asset<BladeColors>("weapons/BladeColors");
     ASSERT_TRUE(palette);
     EXPECT_EQ(palette->colors.size(), 7u);
+}
+
+namespace {
+
+/// The shipped melee enemy standing at `position`, woken and stepped once.
+struct TemplateEnemy : EnemyTemplates {
+    engine::Content content{world, registry, files};
+    engine::GameObject* enemy = nullptr;
+
+    TemplateEnemy() {
+        engine::GameObject* pools = content.Template("effects/BattlePools");
+        engine::GameObject* source = content.Template("enemies/MeleeEnemy");
+        if (!pools || !source) return;
+        world.Instantiate(*pools).SetActive(true);
+        enemy = &world.Instantiate(*source, {0, 0, 5}, engine::LookRotation({0, 0, -1}));
+        enemy->SetActive(true);
+        world.StepFrames(2);
+    }
+
+    /// Baked vertices of a skinned piece, in world space.
+    static std::vector<glm::vec3> WorldVertices(const engine::SkinnedMeshRenderer& skin) {
+        engine::Mesh baked;
+        skin.BakeMesh(baked);
+        std::vector<glm::vec3> out;
+        for (glm::vec3 v : baked.vertices) out.push_back(skin.transform().TransformPoint(v));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(TemplateEnemy, ItsSkinFollowsTheBonesItsAnimatorRuns) {
+    ASSERT_NE(enemy, nullptr) << FirstLogLine();
+    auto* skin = enemy->GetComponentInChildren<engine::SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr) << "the body is skinned";
+    for (const auto& bone : skin->bones) EXPECT_TRUE(bone) << "every bone of the mesh is bound";
+    const std::vector<glm::vec3> standing = WorldVertices(*skin);
+    engine::Animator* animator = enemy->GetComponent<StrikingEnemy>()->animator.Get();
+    animator->SetFloat("MotionValue", 1.0f);
+    world.StepSeconds(0.3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Run"));
+    const std::vector<glm::vec3> running = WorldVertices(*skin);
+    ASSERT_EQ(running.size(), standing.size());
+    float furthest = 0;
+    for (std::size_t v = 0; v < running.size(); ++v) furthest = std::max(furthest, glm::distance(running[v], standing[v]));
+    EXPECT_GT(furthest, 0.1f) << "the legs swing in the run";
+}
+
+TEST_F(TemplateEnemy, BothPiecesOfACutAreSkinnedToTheirOwnBonesAndFollowThem) {
+    ASSERT_NE(enemy, nullptr) << FirstLogLine();
+    auto* slicing = enemy->GetComponent<SliceableRagdollParent>();
+    slicing->delayBeforeSlice = 100;  // held frozen while the pieces are looked at
+    engine::GameObject& katana = world.CreateObject("Katana");
+    katana.transform().SetPositionAndRotation({-1, 1.25f, 5}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    Sword& sword = katana.AddComponent<Sword>();
+    sword.prevPosition = katana.transform().position() - glm::vec3(0.1f, 0, 0);  // a level stroke at the chest
+    slicing->AppendSlice(sword);
+    world.StepFrames(10);  // the pose, then the cut computed on the worker
+
+    std::vector<SliceableRagdoll*> pieces;
+    enemy->GetComponentsInChildren(pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (SliceableRagdoll* piece : pieces) {
+        auto* skin = piece->GetComponent<engine::SkinnedMeshRenderer>();
+        ASSERT_NE(skin, nullptr) << "a piece of a skinned body stays skinned";
+        for (const auto& bone : skin->bones) {
+            ASSERT_TRUE(bone);
+            EXPECT_TRUE(bone->IsChildOf(piece->transform())) << "each piece has a skeleton of its own";
+        }
+        std::vector<engine::RigidBody*> bodies;
+        piece->gameObject().GetComponentsInChildren(bodies);
+        ASSERT_FALSE(bodies.empty()) << "the piece keeps the bodies on its side";
+
+        // Moving one of its bodies as the ragdoll would moves the skin it drives, and only that.
+        engine::Transform& moved = bodies.back()->transform();  // the last found is an outer bone
+        const std::vector<glm::vec3> before = WorldVertices(*skin);
+        moved.SetPosition(moved.position() + glm::vec3(0, 0.5f, 0));
+        const std::vector<glm::vec3> after = WorldVertices(*skin);
+        int followed = 0, stayed = 0;
+        for (std::size_t v = 0; v < before.size(); ++v) {
+            const float shift = after[v].y - before[v].y;
+            followed += std::abs(shift - 0.5f) < 1e-3f;
+            stayed += std::abs(shift) < 1e-4f;
+        }
+        EXPECT_GT(followed, 0) << moved.gameObject().name << " carries its skin";
+        EXPECT_GT(stayed, 0) << "the rest of the piece keeps its place";
+    }
 }

@@ -64,9 +64,11 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
     // Every object exists, and reads as active, before any of them wakes (a
     // manager looked up in an early Awake is found wherever it sits); then
     // Awake and OnEnable run in scene order.
+    // An Awake that keeps its object across loads takes it out of these roots: walk a copy, or the
+    // root after it would miss its turn. (Roots an Awake creates wake as they are made.)
     for (Transform* root : active.roots_) world_.PresetActivation(root->gameObject());
-    for (std::size_t i = 0; i < active.roots_.size(); ++i)
-        world_.RefreshActivation(active.roots_[i]->gameObject());
+    const std::vector<Transform*> roots = active.roots_;
+    for (Transform* root : roots) world_.RefreshActivation(root->gameObject());
 }
 
 void SceneManager::LoadScene(std::string_view name) { Queue(NewLoad(name, true), nullptr, false); }

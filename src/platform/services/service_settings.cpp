@@ -141,12 +141,16 @@ void ServiceSettings::ApplyJson(const json& object, std::string_view where) {
                  Number("defaultTimeoutSeconds", http.defaultTimeoutSeconds, 0.001, kBig),
                  Number("connectTimeoutSeconds", http.connectTimeoutSeconds, 0.001, kBig),
                  Text("proxy", http.proxy), Whole("maxBodyBytes", http.maxBodyBytes)});
+    ReadSection(object, "remoteLog", where,
+                {Text("endpoint", remoteLog.endpoint),
+                 Number("timeoutSeconds", remoteLog.timeoutSeconds, 0.001, kBig),
+                 Whole("maxQueuedLines", remoteLog.maxQueuedLines)});
     ReadSection(object, "device", where, {Text("idKey", device.idKey)});
     ReadSection(object, "app", where, {Text("packageId", app.packageId), Text("urlOpener", app.urlOpener)});
     ReadSection(object, "clock", where, {Text("start", clock.start)});
     for (const auto& [key, value] : object.items()) {
-        static constexpr std::string_view kSections[] = {"ads",  "analytics", "review", "haptics",
-                                                         "http", "device",    "app",    "clock"};
+        static constexpr std::string_view kSections[] = {
+            "ads", "analytics", "review", "haptics", "http", "remoteLog", "device", "app", "clock"};
         if (std::find(std::begin(kSections), std::end(kSections), key) == std::end(kSections))
             Log::Warning(fmt::format("{}: /{}: unknown section, ignored", where, key));
     }

@@ -61,6 +61,12 @@ struct HttpSettings {
     std::size_t maxBodyBytes = 1 << 20;   ///< a longer response body fails the request
 };
 
+struct RemoteLogSettings {
+    std::string endpoint;               ///< base URL the log batches go to; empty: none configured
+    double timeoutSeconds = 10.0;       ///< real seconds before a batch's request is given up
+    std::size_t maxQueuedLines = 1000;  ///< lines kept while the endpoint lags; the oldest go first
+};
+
 struct DeviceSettings {
     std::string idKey = "DeviceUniqueIdentifier";  ///< preference key holding the device id
 };
@@ -81,6 +87,7 @@ struct ServiceSettings {
     ReviewSettings review;
     HapticsSettings haptics;
     HttpSettings http;
+    RemoteLogSettings remoteLog;
     DeviceSettings device;
     AppSettings app;
     ClockSettings clock;
