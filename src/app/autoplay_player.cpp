@@ -107,14 +107,6 @@ std::optional<AdsChoice> ParseAdsChoice(std::string_view name) {
     return std::nullopt;
 }
 
-const char* ShopChoiceName(ShopChoice choice) { return choice == ShopChoice::Greedy ? "greedy" : "none"; }
-
-std::optional<ShopChoice> ParseShopChoice(std::string_view name) {
-    for (ShopChoice choice : {ShopChoice::None, ShopChoice::Greedy})
-        if (name == ShopChoiceName(choice)) return choice;
-    return std::nullopt;
-}
-
 bool TakesOffer(AdsChoice choice, std::mt19937& draws) {
     switch (choice) {
         case AdsChoice::Watch:
@@ -137,7 +129,8 @@ AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
       settings_(settings),
       draws_(settings.seed),
       offerDraws_(OfferSeed(settings.seed)),
-      shopper_(world, settings.shop, settings.ads, offerDraws_) {
+      shopper_(world, settings.shop, settings.ads, offerDraws_),
+      meta_(world, settings.shop, offerDraws_, [this] { return TakesOffer(settings_.ads, offerDraws_); }) {
     world_.input().SetSource(&finger_);
     enemies_.reserve(64);
     bullets_.reserve(64);
@@ -179,9 +172,12 @@ bool AutoplayPlayer::LookAtButtons(double now) {
             VisibleCentre(&rating->later->gameObject(), where))
             return TapButtonOf("rating window", where, now);
     }
-    const AutoplayShopper::Wish shop = shopper_.Look(now);
-    if (shop.kind == AutoplayShopper::Wish::Tap) return TapButtonOf("shop", shop.where, now);
-    if (shop.kind == AutoplayShopper::Wish::Wait) return true;  // a screen of the shop is in the way
+    // Between levels, front to back: the chest screen, the offers over the start
+    // screen, the upgrades and weapons, and the start screen's carousel.
+    if (ActOn(shopper_.LookAtChests(), now)) return true;
+    if (Answer(meta_.LookAtOffers(), now)) return true;
+    if (ActOn(shopper_.Look(now), now)) return true;
+    if (Answer(meta_.LookAtStartScreen(), now)) return true;
     if (const auto* start = startButtons_.FindObjectOfType(world_)) {
         if (VisibleCentre(&start->gameObject(), where)) return TapButtonOf("start button", where, now);
     }
@@ -222,6 +218,42 @@ void AutoplayPlayer::Tap(glm::vec2 where, double now) {
     ++taps_;
     buttonSeenAt_ = -1;
     busyUntil_ = now + kTapHold + settings_.reactionTime;
+}
+
+bool AutoplayPlayer::ActOn(const AutoplayShopper::Wish& wish, double now) {
+    if (wish.kind == AutoplayShopper::Wish::Tap) return TapButtonOf("shop", wish.where, now);
+    return wish.kind == AutoplayShopper::Wish::Wait;  // a screen of the shop is in the way
+}
+
+bool AutoplayPlayer::Answer(const AutoplayMeta::Touch& touch, double now) {
+    switch (touch.kind) {
+        case AutoplayMeta::Touch::None:
+            return false;
+        case AutoplayMeta::Touch::Tap:
+            if (Reacted(now)) {
+                Tap(touch.at, now);
+                if (touch.asksForAd) ExpectAd(now);
+            }
+            return true;
+        case AutoplayMeta::Touch::Drag:
+            Drag(touch.at, touch.to, now);
+            return true;
+        case AutoplayMeta::Touch::Wait:
+            buttonSeenAt_ = -1;
+            return true;
+    }
+    return false;
+}
+
+void AutoplayPlayer::Drag(glm::vec2 from, glm::vec2 to, double now) {
+    // A slow drag over a third of a second, so it reads as a drag and not a swipe.
+    constexpr int kSteps = 20;
+    const double first = now + kFrame;
+    finger_.Press(first - 0.5 * kFrame, from);
+    for (int step = 1; step <= kSteps; ++step)
+        finger_.MoveTo(first + (step - 0.5) * kFrame, from + (to - from) * (float(step) / kSteps));
+    finger_.Release(first + (kSteps + 1) * kFrame);
+    busyUntil_ = now + (kSteps + 2) * kFrame + settings_.reactionTime;
 }
 
 bool AutoplayPlayer::Consider(glm::vec3 point, float reach, Target& best) const {

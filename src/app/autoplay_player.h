@@ -33,7 +33,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/autoplay_meta.h"
 #include "app/autoplay_shopper.h"
+#include "app/shop_choice.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/component_cache.h"
 #include "platform/scene/event.h"
@@ -78,16 +80,6 @@ std::optional<AdsChoice> ParseAdsChoice(std::string_view name);
 engine::RewardedWatchPolicy ViewerFor(AdsChoice choice);
 /// Whether an offer is taken under `choice`; under random a coin from `draws` decides.
 bool TakesOffer(AdsChoice choice, std::mt19937& draws);
-
-/// What the autoplay player does between levels (autoplay_shopper.h).
-enum class ShopChoice {
-    None,    ///< buys nothing and changes no weapon; it still opens the chest screen's chests
-    Greedy,  ///< the cheapest affordable upgrade before each level, the newest weapon in hand
-};
-/// "none" or "greedy".
-const char* ShopChoiceName(ShopChoice choice);
-/// The choice named "none" or "greedy"; nothing for any other text.
-std::optional<ShopChoice> ParseShopChoice(std::string_view name);
 
 struct AutoplaySettings {
     float skill = 1;    ///< 0..1: the share of chances taken
@@ -153,6 +145,11 @@ private:
     /// True once the button now on screen has been in sight for the reaction time.
     bool Reacted(double now);
     bool TapButtonOf(const char* what, glm::vec2 where, double now);
+    /// Puts on the glass what the shop wants; true while it wants anything.
+    bool ActOn(const AutoplayShopper::Wish& wish, double now);
+    /// Puts on the glass what the screens between levels want; true while they want anything.
+    bool Answer(const AutoplayMeta::Touch& touch, double now);
+    void Drag(glm::vec2 from, glm::vec2 to, double now);
     void Tap(glm::vec2 where, double now);
     void Swipe(glm::vec2 across, double now);
     void Throw(glm::vec2 at, double now);
@@ -178,6 +175,7 @@ private:
     // that how a fight went (how many strokes it took) never decides them.
     std::mt19937 offerDraws_;
     AutoplayShopper shopper_;  // the screens between levels, and the weapon in hand
+    AutoplayMeta meta_;        // the screens of grants and crafting between levels
     // What is on the screen is looked for again only when the scenes changed;
     // in between the player checks which of the things it knows are showing.
     engine::ComponentCache<game::WinPanel> winPanels_;

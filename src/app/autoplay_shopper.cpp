@@ -70,8 +70,6 @@ AutoplayShopper::AutoplayShopper(engine::World& world, ShopChoice shop, AdsChoic
     : world_(world), shop_(shop), ads_(ads), draws_(draws) {}
 
 AutoplayShopper::Wish AutoplayShopper::Look(double now) {
-    // The chest screen lies over the start screen: it is answered whatever the choice.
-    if (const Wish chests = LookAtChests(); chests.kind != Wish::Nothing) return chests;
     if (shop_ == ShopChoice::None) return {};
     if (const Wish upgrades = LookAtUpgrades(now); upgrades.kind != Wish::Nothing) return upgrades;
     return LookAtWeapons();

@@ -44,13 +44,16 @@ public:
     /// `draws` decide rewarded variants under `--ads random`; both outlive the shopper.
     AutoplayShopper(engine::World& world, ShopChoice shop, AdsChoice ads, std::mt19937& draws);
 
-    /// Looks at the screens; `now` in real seconds. Call before the start button is looked at.
+    /// Looks at the chest screen, which lies over every other screen and is
+    /// answered whatever the choice. Call first.
+    Wish LookAtChests();
+    /// Looks at the start screen's upgrades and the weapon selector; `now` in real
+    /// seconds. Call before the start button is looked at.
     Wish Look(double now);
     /// Where the selector shows the button of `weapon`, if it shows it.
     std::optional<glm::vec2> WeaponButtonAt(game::WeaponType weapon);
 
 private:
-    Wish LookAtChests();
     Wish LookAtUpgrades(double now);
     Wish LookAtWeapons();
     int BalanceShown();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clock_option.h"
 #include "app/content_commands.h"
 #include "app/exit_codes.h"
 #include "app/game_content.h"
@@ -28,6 +29,7 @@ Examples:
   bladeroute play --save /tmp/fresh.db     start from a fresh save
   bladeroute play --ads watch --analytics run.jsonl
                                            take every rewarded offer, write the analytics events
+  bladeroute play --clock +1d              play as if a day had passed (daily rewards)
   bladeroute play --record run.replay      play and record the run
   bladeroute replay run.replay             play the recorded run again and compare
   bladeroute play --shots shots            pictures of the run, one a second
@@ -65,16 +67,18 @@ void AddPlayOptions(CLI::App& play, PlayOptions& options) {
     AddNumberOption(play, "--skill", options.skill, kSkill, "share of the chances to cut the player takes");
     AddNumberOption(play, "--time-limit", options.levelTimeLimit, kTimeLimit,
                     "game seconds after which a level is given up");
-    play.add_option("--ads", "rewarded offers: watch (take each, watched to the end), skip (always no "
-                             "thanks), random (a seeded coin per offer)")
+    play.add_option("--ads",
+                    "rewarded offers: watch (take each, watched to the end), skip (always no "
+                    "thanks), random (a seeded coin per offer)")
         ->default_str(AdsChoiceName(options.ads))
         ->each([&options](const std::string& text) {
             const std::optional<AdsChoice> choice = ParseAdsChoice(text);
             if (!choice) throw CLI::ValidationError("expected watch, skip or random");
             options.ads = *choice;
         });
-    play.add_option("--shop", "between levels: greedy (the cheapest affordable upgrade before each level, the "
-                              "newest weapon in hand) or none (buys nothing)")
+    play.add_option("--shop",
+                    "between levels: greedy (the cheapest affordable upgrade before each level, every "
+                    "grant on offer, the newest weapon and skin in hand) or none (buys and takes nothing)")
         ->default_str(ShopChoiceName(options.shop))
         ->each([&options](const std::string& text) {
             const std::optional<ShopChoice> choice = ParseShopChoice(text);
@@ -87,7 +91,12 @@ void AddPlayOptions(CLI::App& play, PlayOptions& options) {
     play.add_flag("--quiet", options.quiet, "print nothing but errors");
     play.add_option("--record", options.record, "write a replay of the run to FILE");
     play.add_option("--shots", options.shots, "write pictures of the run to this folder (offscreen)");
-    AddNumberOption(play, "--shot-every", options.shotEvery, kShotEvery, "seconds of the run between pictures");
+    AddNumberOption(play, "--shot-every", options.shotEvery, kShotEvery,
+                    "seconds of the run between pictures");
+    play.add_option_function<std::string>(
+            "--clock", [&options](const std::string& text) { options.clock = ReadClockOption(text); },
+            "local date and time the run starts at, 2027-01-05T10:00, or days from now, +1d (default: now)")
+        ->type_name("WHEN");
 }
 
 void AddWindowOptions(CLI::App& window, WindowOptions& options) {
@@ -110,7 +119,8 @@ void AddWindowOptions(CLI::App& window, WindowOptions& options) {
 
 void AddSimulateOptions(CLI::App& simulate, SimulateOptions& options) {
     StudySettings& study = options.study;
-    AddNumberOption(simulate, "--runs", study.runs, kStudyRuns, "runs in the whole study, each from a fresh save");
+    AddNumberOption(simulate, "--runs", study.runs, kStudyRuns,
+                    "runs in the whole study, each from a fresh save");
     AddNumberOption(simulate, "--levels", study.levels, kStudyLevels, "levels each run plays");
     simulate
         .add_option_function<std::string>(
@@ -129,15 +139,19 @@ void AddSimulateOptions(CLI::App& simulate, SimulateOptions& options) {
     for (const char* name : {"ads", "shop"})
         simulate.add_option_function<std::string>(
             std::string("--") + name,
-            [&study, name](const std::string& value) { study.playSettings.push_back({name, value}); },
+            [&study, name](const std::string& value) {
+                study.playSettings.push_back({name, value});
+            },
             std::string("passed to the game as its '") + name + "' setting");
-    AddNumberOption(simulate, "--jobs", options.jobs, kJobs, "runs at once in worker processes; 0: one per core");
+    AddNumberOption(simulate, "--jobs", options.jobs, kJobs,
+                    "runs at once in worker processes; 0: one per core");
     simulate.add_option("--out", options.out, "output folder (CSV, JSON, SVG)")->capture_default_str();
     simulate
         .add_option_function<std::string>(
             "--shard",
             [&study](const std::string& text) {
-                if (!ParseShard(text, study.shard)) throw CLI::ValidationError("--shard must be K/N with 1 <= K <= N");
+                if (!ParseShard(text, study.shard))
+                    throw CLI::ValidationError("--shard must be K/N with 1 <= K <= N");
             },
             "play only the K-th of N slices of the runs (merge them later)")
         ->type_name("K/N")
@@ -194,13 +208,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     AddWindowOptions(*windowCommand, window);
 
     SimulateOptions simulate;
-    CLI::App* simulateCommand =
-        program.add_subcommand("simulate", "a balance study: many seeded runs, win rates and coin curves per level");
+    CLI::App* simulateCommand = program.add_subcommand(
+        "simulate", "a balance study: many seeded runs, win rates and coin curves per level");
     AddSimulateOptions(*simulateCommand, simulate);
     std::vector<std::string> mergeFolders;
     std::string mergeOut = "simulation";
     bool mergeQuiet = false;
-    CLI::App* mergeCommand = simulateCommand->add_subcommand("merge", "combine the outputs of a study's shards");
+    CLI::App* mergeCommand =
+        simulateCommand->add_subcommand("merge", "combine the outputs of a study's shards");
     mergeCommand->add_option("DIR", mergeFolders, "output folders of the shards")->required();
     mergeCommand->add_option("--out", mergeOut, "output folder of the whole study")->capture_default_str();
     mergeCommand->add_flag("--quiet", mergeQuiet, "no table on stdout");

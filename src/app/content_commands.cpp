@@ -68,9 +68,8 @@ int RunValidate(const std::string& contentRoot, const std::vector<std::string>& 
     // Building scenes logs their failure too; the errors below say everything.
     engine::Log::SetStderrEnabled(false);
     if (paths.empty()) {
-        content.ValidateAll(errors, [&](std::size_t done, std::size_t total, std::string_view) {
-            meter.Show(done, total);
-        });
+        content.ValidateAll(
+            errors, [&](std::size_t done, std::size_t total, std::string_view) { meter.Show(done, total); });
     } else {
         for (std::size_t i = 0; i < paths.size(); ++i) {
             const std::string relative = RelativeToRoot(files.root(), paths[i]);

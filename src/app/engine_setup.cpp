@@ -1,7 +1,7 @@
 #include "app/engine_setup.h"
 
-#include "platform/scene/check.h"
 #include <utility>
+#include "platform/scene/check.h"
 
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"

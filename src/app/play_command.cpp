@@ -9,11 +9,13 @@
 #include <filesystem>
 
 #include "app/exit_codes.h"
+#include "app/grant_watcher.h"
 #include "app/play_session.h"
 #include "app/recording.h"
 #include "app/shots.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/services/local_clock.h"
 
 namespace app {
 
@@ -77,8 +79,9 @@ public:
     void Event(const PlayEvent& event) {
         if (options_.quiet) return;
         if (options_.json) {
-            nlohmann::json line = {{"kind", event.kind},   {"what", event.what},       {"price", event.price},
-                                   {"coins", event.coins}, {"balance", event.balance}, {"level", event.level}};
+            nlohmann::json line = {{"kind", event.kind},       {"what", event.what},
+                                   {"price", event.price},     {"coins", event.coins},
+                                   {"balance", event.balance}, {"level", event.level}};
             fmt::print("{}\n", line.dump());
         } else {
             fmt::print("  {:<9} {:<52} price {:>5}  balance {:>6}\n", event.kind, event.what, event.price,
@@ -142,6 +145,8 @@ SessionSettings SettingsFor(const PlayOptions& options, const std::string& saveP
     settings.levelTimeLimit = options.levelTimeLimit;
     settings.frameLimit = options.frames;
     settings.saveFolder = std::filesystem::path(savePath).parent_path().string();
+    if (options.clock)
+        settings.clockStart = ClockStart(*options.clock, engine::SystemLocalClock().Now()).ToText();
     return settings;
 }
 
@@ -196,8 +201,12 @@ int RunPlay(const PlayOptions& options) {
         PlaySession session(*save.store, settings);
         if (!session.ok()) return kExitBadInput;
         if (recording) recording->Attach(session);
+        // Grants go in the run's list beside the purchases and print in turn with them.
+        GrantWatcher grants(session, [&session](const PlayEvent& grant) { session.events().Add(grant); });
+        session.AddFrameWatcher(&grants);
         std::unique_ptr<ShotRecorder> shots;
-        if (!options.shots.empty() && !(shots = ShotRecorder::Start(session, options.shots, options.shotEvery)))
+        if (!options.shots.empty() &&
+            !(shots = ShotRecorder::Start(session, options.shots, options.shotEvery)))
             return kExitBadInput;
         PlayLevels(session, options, report, run);
         if (recording && !recording->Finish()) run.replayWritten = false;

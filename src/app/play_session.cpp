@@ -11,6 +11,7 @@
 #include "progression/player_progress.h"
 #include "progression/player_wallet.h"
 #include "progression/prefs.h"
+#include "ui/daily_reward_panel.h"
 
 namespace app {
 
@@ -38,8 +39,9 @@ PlaySession::PlaySession(engine::PreferenceStore& save, const SessionSettings& s
     world_ = std::make_unique<engine::World>();  // after the save, which it writes back to every frame
     EngineSettings setup;
     setup.services.ads.seed = settings.seed;  // the simulated ad network draws from the run's seed too
-    setup.services.ads.rewardedPolicy = ViewerFor(settings.autoplay.ads);
+    setup.services.ads.rewardedPolicy = ViewerFor(settings.autoplay.ads, settings.autoplay.shop);
     setup.services.analytics.path = settings.analyticsFile;
+    setup.services.clock.start = settings.clockStart;
     setup.saveFolder = settings.saveFolder;
     InstallEngineSystems(*world_, save, setup);
     content_ = std::make_unique<engine::Content>(*world_, registry_, *files_);
@@ -66,6 +68,8 @@ PlaySession::PlaySession(engine::PreferenceStore& save, const SessionSettings& s
 }
 
 PlaySession::~PlaySession() {
+    // The run ends as the application quits normally: the daily offer's per-run latch opens again.
+    if (ok_) game::DailyRewardPanel::OnApplicationQuit();
     onDefeated_.Reset();
     onWin_.Reset();
     onLose_.Reset();

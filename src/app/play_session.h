@@ -53,6 +53,7 @@ struct SessionSettings {
     double afterDeathTimeLimit = 6;  ///< game s after the player's death with no outcome before giving up
     long frameLimit = 0;             ///< frames in all after which the run stops; 0: none
     std::string saveFolder;          ///< where service files go; empty: memory only
+    std::string clockStart;  ///< local time the run starts at, "YYYY-MM-DDTHH:MM:SS"; empty: the system's
 };
 
 /// Sees every frame step of the session and every level's end, for timing, counting,

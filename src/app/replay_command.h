@@ -20,7 +20,8 @@ struct ReplayOptions {
 /// Exit codes of `bladeroute replay`, in the program's one table.
 inline constexpr int kReplayMatches = kExitFinished;
 inline constexpr int kReplayDiffers = kExitTimedOut;  ///< the code a failed check shares with a timeout
-inline constexpr int kReplayUnusable = kExitBadInput;  ///< unreadable, other content (without --force), unknown setting
+inline constexpr int kReplayUnusable =
+    kExitBadInput;  ///< unreadable, other content (without --force), unknown setting
 
 /// Plays the replay and prints "replay matches: N frames, L levels", or the first checkpoint
 /// whose state differs. Returns one of the exit codes above.

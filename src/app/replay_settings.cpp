@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/services/date_time.h"
+
 namespace app {
 namespace {
 
@@ -35,6 +37,20 @@ const PlaySetting kPlaySettings[] = {
          const std::optional<AdsChoice> choice = ParseAdsChoice(text);
          if (choice) s.autoplay.ads = *choice;
          return choice.has_value();
+     }},
+    // Between levels a greedy player watches every ad it asks for: that changes play.
+    {"shop", [](const SessionSettings& s) { return std::string(ShopChoiceName(s.autoplay.shop)); },
+     [](std::string_view text, SessionSettings& s) {
+         const std::optional<ShopChoice> choice = ParseShopChoice(text);
+         if (choice) s.autoplay.shop = *choice;
+         return choice.has_value();
+     }},
+    // The local clock decides the daily offers; empty is the system's clock.
+    {"clock", [](const SessionSettings& s) { return s.clockStart; },
+     [](std::string_view text, SessionSettings& s) {
+         if (!text.empty() && !engine::DateTime::TryParse(text)) return false;
+         s.clockStart = std::string(text);
+         return true;
      }},
 };
 

@@ -6,7 +6,8 @@
 
 namespace app {
 
-std::unique_ptr<ShotRecorder> ShotRecorder::Start(PlaySession& session, const std::string& folder, double every) {
+std::unique_ptr<ShotRecorder> ShotRecorder::Start(PlaySession& session, const std::string& folder,
+                                                  double every) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {

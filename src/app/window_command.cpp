@@ -32,7 +32,8 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
         std::size_t usedW = 0, usedH = 0;
         const long w = std::stol(text.substr(0, x), &usedW);
         const long h = std::stol(text.substr(x + 1), &usedH);
-        if (usedW != x || usedH != text.size() - x - 1 || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+        if (usedW != x || usedH != text.size() - x - 1 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+            return false;
         width = int(w);
         height = int(h);
         return true;

@@ -18,8 +18,9 @@ struct WindowOptions {
     float skill = 1;          ///< the autoplay player's share of chances taken
     unsigned seed = 1;        ///< seed of every random draw
     std::string shot;         ///< write frame `frames` here as PNG and exit; empty: play on
-    long frames = 0;          ///< with `shot`: frames before the picture (at least 1); else frames before closing, 0: none
-    bool offscreen = false;   ///< no window on a display (forced for a shot without a display)
+    long frames =
+        0;  ///< with `shot`: frames before the picture (at least 1); else frames before closing, 0: none
+    bool offscreen = false;  ///< no window on a display (forced for a shot without a display)
 };
 
 /// Parses "WxH" ("540x960"); false when it is not two positive sizes up to 16384.

@@ -17,7 +17,8 @@ WindowLoop::WindowLoop(PlaySession& session, GameView& view, const WindowLoopSet
     if (!settings_.autoplay) session_.world().input().SetSource(&input_);
     if (settings_.sound) {
         audio_ = engine::AudioDevice::Open();
-        if (audio_->silent()) fmt::print(stderr, "audio: no sound device ({}); playing silent\n", audio_->silentReason());
+        if (audio_->silent())
+            fmt::print(stderr, "audio: no sound device ({}); playing silent\n", audio_->silentReason());
     }
     if (!overlay_.Init(view_.window().handle(), view_.window().glContext()))
         fmt::print(stderr, "window: the developer overlay could not start; F1 shows nothing\n");
@@ -36,10 +37,17 @@ bool WindowLoop::HandleEvents() {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         if (event.type == SDL_KEYDOWN && !event.key.repeat) {
             switch (event.key.keysym.sym) {
-                case SDLK_ESCAPE: pause_.Toggle(); break;
-                case SDLK_F1: overlay_.visible = !overlay_.visible; break;
-                case SDLK_F2: view_.renderer().showWireframes = !view_.renderer().showWireframes; break;
-                default: break;
+                case SDLK_ESCAPE:
+                    pause_.Toggle();
+                    break;
+                case SDLK_F1:
+                    overlay_.visible = !overlay_.visible;
+                    break;
+                case SDLK_F2:
+                    view_.renderer().showWireframes = !view_.renderer().showWireframes;
+                    break;
+                default:
+                    break;
             }
         }
         const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEMOTION;
@@ -65,10 +73,11 @@ const std::string& WindowLoop::Facts() {
         fmt::format_to(std::back_inserter(facts_), "launched {}  killed {}  paused {}  slow-mo {}\n",
                        hub->IsGameLaunched, hub->IsPlayerKilled, hub->IsGamePaused, hub->IsPlayerInSlowMo);
     if (const game::Player* player = world.FindObjectOfType<game::Player>())
-        fmt::format_to(std::back_inserter(facts_), "waypoint {} of {}\n", player->CurrentControlPointIndex() + 1,
-                       player->controlPoints.size());
-    fmt::format_to(std::back_inserter(facts_), "wallet {}\nscene {}  time scale {:.2f}", game::PlayerWallet::GetCurrentMoney(),
-                   world.activeScene().name(), world.time().timeScale());
+        fmt::format_to(std::back_inserter(facts_), "waypoint {} of {}\n",
+                       player->CurrentControlPointIndex() + 1, player->controlPoints.size());
+    fmt::format_to(std::back_inserter(facts_), "wallet {}\nscene {}  time scale {:.2f}",
+                   game::PlayerWallet::GetCurrentMoney(), world.activeScene().name(),
+                   world.time().timeScale());
     return facts_;
 }
 

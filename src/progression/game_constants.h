@@ -96,6 +96,10 @@ public:
     static constexpr StoredInt StoredTutorialPassed{PrefsIsTutorialPassed, 0, 0, 1};
     static constexpr StoredInt StoredSoundsEnabled{PrefsSoundsEnabled, 0, 0, 1};
     static constexpr StoredInt StoredHapticEnabled{PrefsHapticEnabled, 0, 0, 1};
+    static constexpr StoredInt StoredSwordCrafted{PrefsSwordCraftedAtLeastOnce, 0, 0, 1};
+    static constexpr StoredInt StoredDailyRewardLatch{PrefsDailyRewardIsShowedToday, 0, 0, 1};
+    static constexpr StoredInt StoredAppLaunches{PrefsAppLaunchesCount, 0, 0, std::numeric_limits<int>::max()};
+    static constexpr StoredInt StoredLastBonusPanelLevel{PrefsLastLevelShowedBonusLevelPanel, 0, 0, MaxUILevel};
     static constexpr StoredInt StoredLastSelectedSkin{PrefsLastSelectedSkin, 0, 0,
                                                       int(SwordSkin::CustomKatana)};
 

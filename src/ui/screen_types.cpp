@@ -8,6 +8,7 @@
 #include "platform/ui/toggle.h"
 #include "ui/develop_window.h"
 #include "ui/hud_types.h"
+#include "ui/meta_screen_types.h"
 #include "ui/rate_app_window.h"
 #include "ui/rewarded_panel.h"
 #include "ui/rewarded_video_waiter.h"
@@ -72,6 +73,7 @@ void RegisterScreenTypes(engine::TypeRegistry& registry) {
     RegisterHudTypes(registry);
     RegisterShopTypes(registry);
     RegisterTutorialTypes(registry);
+    RegisterMetaScreenTypes(registry);
 }
 
 }  // namespace game

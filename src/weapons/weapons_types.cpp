@@ -5,8 +5,13 @@
 #include "core/core_content.h"
 #include "platform/content/field_codec.h"
 #include "weapons/combined_sword.h"
+#include "weapons/craft_camera_placer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "weapons/selecting_item.h"
 #include "weapons/shuriken_gun.h"
 #include "weapons/sword.h"
+#include "weapons/sword_craft_module.h"
 #include "weapons/sword_effect_controller.h"
 #include "weapons/sword_skin_changer.h"
 
@@ -20,6 +25,26 @@ void CheckPositive(engine::CheckReport& report, const char* field, float value, 
 
 void CheckNotNegative(engine::CheckReport& report, const char* field, float value) {
     if (!(value >= 0)) report.Error(field, fmt::format("expected seconds of 0 or more, found {}", value));
+}
+
+// The crafting screen: its stages, item buttons and camera.
+void RegisterCraftingTypes(engine::TypeRegistry& registry) {
+    registry.AddComponent<SelectingItem>("SelectingItem")
+        .Field("_button", &SelectingItem::_button)
+        .Field("_itemImage", &SelectingItem::_itemImage)
+        .Field("_background", &SelectingItem::_background);
+    registry.AddComponent<SwordCraftModule>("SwordCraftModule")
+        .Field("_combinedSword", &SwordCraftModule::_combinedSword)
+        .Field("_itemContainer", &SwordCraftModule::_itemContainer)
+        .Field("_itemPrefab", &SwordCraftModule::_itemPrefab)
+        .Field("uiToDisableOnCrafted", &SwordCraftModule::uiToDisableOnCrafted)
+        .Field("itemSpacing", &SwordCraftModule::itemSpacing)
+        .Field("nextStageButton", &SwordCraftModule::nextStageButton)
+        .Field("previousStageButton", &SwordCraftModule::previousStageButton);
+    registry.AddComponent<CraftCameraPlacer>("CraftCameraPlacer")
+        .Field("craftCamera", &CraftCameraPlacer::craftCamera)
+        .Field("craftPlace", &CraftCameraPlacer::craftPlace)
+        .Field("finishPlace", &CraftCameraPlacer::finishPlace);
 }
 
 }  // namespace
@@ -74,6 +99,7 @@ void RegisterWeaponsTypes(engine::TypeRegistry& registry) {
         });
     registry.AddComponent<SwordEffectController>("SwordEffectController")
         .Field("superpowers", &SwordEffectController::superpowers);
+    RegisterCraftingTypes(registry);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,13 +27,13 @@ namespace {
 
 struct Played {
     int exitCode;
-    std::vector<nlohmann::json> lines;   ///< one per level, then the summary
-    std::vector<nlohmann::json> events;  ///< the purchases and grants, each with its `kind`
+    std::vector<nlohmann::json> lines;   ///< the levels' lines and the summary
+    std::vector<nlohmann::json> events;  ///< the lines with a "kind": grants and purchases between levels
     std::string err;                     ///< what reached stderr besides the log, which is off
 };
 
-Played Play(const std::string& save, int levels, float skill, double timeLimit = 120, long frames = 0,
-            const std::string& analytics = {}, app::ShopChoice shop = app::ShopChoice::None) {
+app::PlayOptions Options(const std::string& save, int levels, float skill, double timeLimit = 120,
+                         long frames = 0, const std::string& analytics = {}) {
     app::PlayOptions options;
     options.analytics = analytics;
     options.save = save;
@@ -42,7 +43,10 @@ Played Play(const std::string& save, int levels, float skill, double timeLimit =
     options.levelTimeLimit = timeLimit;
     options.frames = frames;
     options.json = true;
-    options.shop = shop;
+    return options;
+}
+
+Played Play(const app::PlayOptions& options) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     Played played{app::RunPlay(options), {}, {}, {}};
@@ -53,6 +57,13 @@ Played Play(const std::string& save, int levels, float skill, double timeLimit =
         (parsed.contains("kind") ? played.events : played.lines).push_back(std::move(parsed));
     }
     return played;
+}
+
+Played Play(const std::string& save, int levels, float skill, double timeLimit = 120, long frames = 0,
+            const std::string& analytics = {}, app::ShopChoice shop = app::ShopChoice::None) {
+    app::PlayOptions options = Options(save, levels, skill, timeLimit, frames, analytics);
+    options.shop = shop;
+    return Play(options);
 }
 
 // The last line of `text`, without its line break.
@@ -223,6 +234,55 @@ TEST_F(PlayCommand, WithTheGreedyShopperEachPurchaseOrGrantIsALineWithItsPriceAn
     EXPECT_EQ(played.lines[1].value("coins", 0), afterFirst - cheapest + played.lines[1].value("earned", 0))
         << "the second level's earned coins leave the purchase out";
     EXPECT_EQ(played.lines[2]["summary"].value("shop", ""), "greedy");
+}
+
+TEST_F(PlayCommand, AGreedyRunPrintsEachGrantOnceWithItsKindPriceAndTheBalanceAfterIt) {
+    app::PlayOptions options = Options(folder.Path("save.db"), 3, 1);
+    options.shop = app::ShopChoice::Greedy;
+    const Played played = Play(options);
+    EXPECT_EQ(played.exitCode, 0);
+    ASSERT_EQ(played.lines.size(), 4u) << "level 1, level 2, the bonus level and the summary";
+    EXPECT_EQ(played.lines[2].value("scene", ""), "BonusLevel1");
+    std::vector<std::string> told;
+    // The screens' grants; the shop's purchases and the pick-ups on the route are told beside them.
+    const std::set<std::string> grantKinds = {"daily", "skin", "effect", "crafted", "bonus"};
+    std::vector<nlohmann::json> grants;
+    for (const nlohmann::json& event : played.events)
+        if (grantKinds.contains(event.value("kind", ""))) grants.push_back(event);
+    for (const nlohmann::json& event : grants) {
+        for (const char* key : {"kind", "what", "price", "coins", "balance", "level"})
+            EXPECT_TRUE(event.contains(key)) << key << " in " << event.dump();
+        told.push_back(event.value("kind", "") + ": " + event.value("what", ""));
+    }
+    const std::vector<std::string> expected = {"skin: LightSaber unlocked", "skin: LightSaber equipped",
+                                               "bonus: level BonusLevel1 started"};
+    EXPECT_EQ(told, expected);
+    // A grant costs nothing: it leaves the balance the last level ended with, less what the
+    // shop took on the start screen before it.
+    ASSERT_EQ(grants.size(), expected.size());
+    for (const auto& [grant, endedWith] : {std::pair{0, 0}, std::pair{2, 1}}) {
+        int balance = played.lines[std::size_t(endedWith)].value("coins", 0);
+        for (const nlohmann::json& event : played.events) {
+            if (event == grants[std::size_t(grant)]) break;
+            if (event.value("level", 0) == endedWith + 2) balance -= event.value("price", 0);
+        }
+        EXPECT_EQ(grants[std::size_t(grant)].value("balance", -1), balance)
+            << grants[std::size_t(grant)].dump();
+    }
+    EXPECT_EQ(grants[2].value("level", 0), 3);
+
+    options.save = folder.Path("text.db");
+    options.json = false;
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(app::RunPlay(options), 0);
+    const std::string text = ::testing::internal::GetCapturedStdout();
+    const std::string line = "  skin      LightSaber unlocked";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "told twice:\n" << text;
+    const std::string told1 = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(told1.find("price     0"), std::string::npos) << told1;
+    EXPECT_NE(told1.find("balance"), std::string::npos) << told1;
 }
 
 TEST_F(PlayCommand, TheAnalyticsFileOfATwoLevelRunHoldsTheCatalogueInOrderWithItsCounters) {

@@ -246,7 +246,7 @@ TEST_F(ReplayCommand, AnUnknownSettingOrAStretchWithoutChecksIsRefusedNotPlayed)
         const char* reason;
     };
     const Case cases[] = {
-        {"a later setting", {{"skill", "1"}, {"shop", "greedy"}}, 10, "setting 'shop'"},
+        {"a later setting", {{"skill", "1"}, {"gravity", "low"}}, 10, "setting 'gravity'"},
         {"an unreadable value", {{"skill", "most"}}, 10, "setting 'skill' has the unreadable value 'most'"},
         {"frames never checked", {{"skill", "1"}}, 1000, "no state checkpoint from frame 1 on"},
     };

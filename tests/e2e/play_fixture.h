@@ -20,7 +20,6 @@ struct E2E : ::testing::Test {
     engine::LogCapture log;
     std::unique_ptr<engine::PreferenceStore> save = engine::PreferenceStore::InMemory();
     std::unique_ptr<app::PlaySession> session;
-    app::ShopChoice shop = app::ShopChoice::None;  ///< what the player does between levels
 
     E2E() { engine::Log::SetStderrEnabled(false); }
     ~E2E() override {
@@ -28,9 +27,19 @@ struct E2E : ::testing::Test {
         engine::Log::SetStderrEnabled(true);
     }
 
+    app::ShopChoice shop = app::ShopChoice::None;  ///< what the player does between levels
+    std::string clockStart;                        ///< the local time a run starts at; empty: the system's
+
     /// Builds the session and steps through start-up to the stored level.
     void Start(float skill, app::AfterWin afterWin = app::AfterWin::Next,
                app::AdsChoice ads = app::AdsChoice::Skip, unsigned seed = 1) {
+        Open(skill, afterWin, ads, seed);
+        ASSERT_TRUE(session->ok()) << FirstError();
+        ASSERT_TRUE(session->WaitForLevel()) << FirstError();
+    }
+    /// Builds the session on its start-up scene; nothing has stepped yet.
+    void Open(float skill, app::AfterWin afterWin = app::AfterWin::Next,
+              app::AdsChoice ads = app::AdsChoice::Skip, unsigned seed = 1) {
         app::SessionSettings settings;
         settings.seed = seed;
         settings.content = BR_CONTENT_DIR;
@@ -39,9 +48,8 @@ struct E2E : ::testing::Test {
         settings.autoplay.ads = ads;
         settings.autoplay.shop = shop;
         settings.levelTimeLimit = 60;
+        settings.clockStart = clockStart;
         session = std::make_unique<app::PlaySession>(*save, settings);
-        ASSERT_TRUE(session->ok()) << FirstError();
-        ASSERT_TRUE(session->WaitForLevel()) << FirstError();
     }
     /// Steps until `done` holds or `seconds` of game time have passed; true when it held.
     bool StepUntil(const std::function<bool()>& done, double seconds) {

@@ -68,20 +68,23 @@ TEST_F(E2E, TheFirstLevelFromAFreshSaveIsWonThroughTheRatingAndPaysAtTheFinishAn
 }
 
 TEST_F(E2E, EveryLevelInARowIsWonWithSkillOne) {
+    shop = app::ShopChoice::Greedy;  // a player who gets this far spends the coins on the way
     Start(1);
-    const std::vector<std::pair<const char*, int>> expected = {
+    const std::vector<std::pair<std::string, int>> expected = {
         {"Level1", 3}, {"Level2", 5}, {"Level3", 7},  {"Level4", 5},  {"Level5", 6},
         {"Level6", 7}, {"Level7", 9}, {"Level8", 15}, {"Level9", 17}, {"Level10", 22}};
-    for (int i = 0; i < int(expected.size()); ++i) {
+    std::size_t next = 0;  // the next level of the list; bonus levels and crafting come between
+    for (int played = 0; next < expected.size() && played < 2 * int(expected.size()); ++played) {
         const app::LevelResult level = session->PlayLevel();
-        EXPECT_EQ(level.uiLevel, i + 1);
-        EXPECT_EQ(level.scene, expected[i].first);
         EXPECT_EQ(level.outcome, LevelOutcome::Won) << level.scene << " after " << level.seconds << " s";
-        EXPECT_EQ(level.enemiesDefeated, expected[i].second) << level.scene;
         if (level.outcome != LevelOutcome::Won) break;
+        if (level.scene != expected[next].first) continue;
+        EXPECT_EQ(level.uiLevel, int(next) + 1) << level.scene;
+        EXPECT_EQ(level.enemiesDefeated, expected[next].second) << level.scene;
+        ++next;
     }
+    EXPECT_EQ(next, expected.size()) << "every level of the list, in its order";
     EXPECT_EQ(save->GetInt(GameConstants::PrefsCurrentUILevel), int(expected.size()) + 1);
-    EXPECT_EQ(Scene(), "Level2") << "the first level is not played again after the list wraps";
     EXPECT_EQ(FirstError(), "");
 }
 

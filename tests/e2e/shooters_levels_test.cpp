@@ -16,10 +16,10 @@
 #include "core/observer.h"
 #include "enemies/bullet.h"
 #include "enemies/ragdoll.h"
+#include "flow/control_point.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/world.h"
-#include "flow/control_point.h"
 #include "player/player.h"
 #include "progression/game_constants.h"
 
@@ -105,7 +105,8 @@ struct ShooterLevels : ::testing::Test {
     ~ShooterLevels() override { engine::Log::SetStderrEnabled(true); }
     std::string FirstError() const {
         for (const auto& line : log.lines)
-            if (line.type == engine::LogType::Error || line.type == engine::LogType::Exception) return line.text;
+            if (line.type == engine::LogType::Error || line.type == engine::LogType::Exception)
+                return line.text;
         return "";
     }
 
@@ -144,8 +145,8 @@ struct ShooterLevels : ::testing::Test {
             const app::LevelResult level = session.PlayLevel();
             session.RemoveFrameWatcher(&watch);
             if (level.outcome != LevelOutcome::Won) {
-                ADD_FAILURE() << expected << " not won after " << level.seconds << " s: " << int(level.outcome)
-                              << ", " << level.enemiesDefeated << " defeated";
+                ADD_FAILURE() << expected << " not won after " << level.seconds
+                              << " s: " << int(level.outcome) << ", " << level.enemiesDefeated << " defeated";
                 return false;
             }
         }

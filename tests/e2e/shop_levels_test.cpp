@@ -199,6 +199,7 @@ TEST_F(ShopLevels, TwentyLevelsWithTheGreedyShopperShowEveryPurchaseInPlayAndKee
     int levelsWithMoreHealth = 0, levelsWithABonus = 0, healsBeforeTheUpgrade = 0, healsAfterIt = 0;
     for (const LevelSeen& level : levels) {
         const std::string at = "level " + std::to_string(level.result.uiLevel) + " " + level.result.scene;
+        if (level.result.scene == "Craft") continue;  // a workshop, not a fight: no player, no reward
         // Full health is the table's value at the upgrade level the level began with.
         const int healthLevel = level.upgradeLevels[int(UpgradeType::PlayerHealth)];
         EXPECT_EQ(level.maxHealth, float(int(tables.Effect("playerHealthProgression", healthLevel)))) << at;
