@@ -21,6 +21,7 @@ public:
     float autoReturnDelay = 1.0f;               ///< seconds of game time before the automatic return
     RingQueue<engine::Handle<engine::GameObject>> poolQueue;  ///< inactive copies ready, oldest first
     engine::Handle<engine::Transform> parent;                 ///< holder of new copies; made on first need
+    std::size_t copiesMade = 0;  ///< copies the scene's pooler has made; the queue keeps room for all
 };
 
 /// One pool of a group with its relative chance.
