@@ -1,14 +1,14 @@
 // The frames of autoplay runs of the third level, start button to the tap that
 // leaves its level-end window (the heads-up display on screen all along, the
 // window's reward and needle at the end), and of the stress arena (thirty
-// enemies released at once) to its win or loss: the cost of each frame step as a share
-// of the 16.67 ms a 60 Hz display gives a frame (99th percentile and worst),
-// and the heap calls made in each, counted by a malloc hook. Frames near a cut
-// (the sword's hit, a frame in which the slicer made pieces, the pieces set
-// free, the defeat) or near the level's end (the win that opens the window,
-// the loss, the move to the next level) may allocate; every other frame should not.
-// Where a quiet frame does allocate, the first few distinct call stacks are
-// printed, so the code can be found.
+// enemies released at once) to its win or loss: the cost of each frame step as
+// a share of the 16.67 ms a 60 Hz display gives a frame (99th percentile and
+// worst), and the heap calls made in each, counted by a malloc hook. Frames
+// near a cut (the sword's hit, a frame in which the slicer made pieces or had a
+// cut on its worker, the pieces set free, the defeat) or near the level's end
+// (the win that opens the window, the loss, the move to the next level) may
+// allocate; every other frame should not. Where a quiet frame does allocate,
+// the first few distinct call stacks are printed, so the code can be found.
 
 #include <execinfo.h>
 
@@ -110,7 +110,9 @@ public:
     void AfterStep() override {
         const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
         const long calls = bench::HeapCalls() - heapBefore_;
-        if (slicer_ && slicer_->cutsMade() != cutsBefore_) MarkCut();
+        // A cut handed to the slicer's worker is made there while frames go on
+        // (it lands two frames after it was asked for): those frames are the cut's.
+        if (slicer_ && (slicer_->cutsMade() != cutsBefore_ || slicer_->pending() > 0)) MarkCut();
         if (recording) quietStacks.AddAll(frameStacks);
         recording = false;
         frames.push_back({micros, calls, cutThisFrame_});
