@@ -1,14 +1,14 @@
 // The frames of autoplay runs of the third level, start button to the tap that
 // leaves its level-end window (the heads-up display on screen all along, the
 // window's reward and needle at the end), and of the stress arena (thirty
-// enemies released at once) to its win: the cost of each frame step as a share
-// of the 16.67 ms a 60 Hz display gives a frame (99th percentile and worst),
-// and the heap calls made in each, counted by a malloc hook. Frames near a cut
-// (the sword's hit, a frame in which the slicer made pieces, the pieces set
-// free, the defeat) or near the level's end (the win that opens the window,
-// the move to the next level) may allocate; every other frame should not.
-// Where a quiet frame does allocate, the first few distinct call stacks are
-// printed, so the code can be found.
+// enemies released at once) to its win or loss: the cost of each frame step as
+// a share of the 16.67 ms a 60 Hz display gives a frame (99th percentile and
+// worst), and the heap calls made in each, counted by a malloc hook. Frames
+// near a cut (the sword's hit, a frame in which the slicer made pieces or had a
+// cut on its worker, the pieces set free, the defeat) or near the level's end
+// (the win that opens the window, the loss, the move to the next level) may
+// allocate; every other frame should not. Where a quiet frame does allocate,
+// the first few distinct call stacks are printed, so the code can be found.
 
 #include <execinfo.h>
 
@@ -110,7 +110,9 @@ public:
     void AfterStep() override {
         const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
         const long calls = bench::HeapCalls() - heapBefore_;
-        if (slicer_ && slicer_->cutsMade() != cutsBefore_) MarkCut();
+        // A cut handed to the slicer's worker is made there while frames go on
+        // (it lands two frames after it was asked for): those frames are the cut's.
+        if (slicer_ && (slicer_->cutsMade() != cutsBefore_ || slicer_->pending() > 0)) MarkCut();
         if (recording) quietStacks.AddAll(frameStacks);
         recording = false;
         frames.push_back({micros, calls, cutThisFrame_});
@@ -156,6 +158,7 @@ struct RunFigures {
 struct Run {
     std::vector<FrameLog::Frame> frames;
     bool won = false;
+    bool lost = false;  ///< the player died and the level was given up
 };
 
 /// A level measured: the scene and how the run gets there.
@@ -203,13 +206,20 @@ Run RunLevel(const Level& level, bool recordStacks) {
         run.won = true;
         log.MarkCut();
     }));
+    cuts.push_back(hub->OnLoseLevel.Add([&] {
+        run.lost = true;
+        log.MarkCut();
+    }));
     cuts.push_back(hub->OnLoadNextScene.Add([&] { log.MarkCut(); }));
     session.AddFrameWatcher(&log);
     // With a level sequence the window's frames are the level's too, up to the
-    // frame that loads the next level; without one the run ends at the win.
+    // frame that loads the next level; without one the run ends at the win or
+    // the loss (nothing restarts such a scene, and a lost level is no more play).
     const engine::SceneManager& scenes = session.world().sceneManager();
     const int activation = scenes.activations();
-    const auto over = [&] { return level.toNextLevel ? scenes.activations() != activation : run.won; };
+    const auto over = [&] {
+        return level.toNextLevel ? scenes.activations() != activation : run.won || run.lost;
+    };
     const int frames = int(level.gameSeconds * 60);
     for (int frame = 0; frame < frames && !over(); ++frame) session.Step();
     session.RemoveFrameWatcher(&log);
@@ -273,12 +283,16 @@ RunFigures Measure(const Level& level) {
     for (int i = 0; i < 5; ++i) runs.push_back(RunLevel(level, false));
     const RunFigures run = Summarize(Combine(runs));
     const bool won = std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.won; });
+    const bool lost = std::any_of(runs.begin(), runs.end(), [](const Run& r) { return r.lost; });
     quietStacks.used = 0;
     const RunFigures traced = Summarize(RunLevel(level, true).frames);
     engine::Log::SetStderrEnabled(true);
 
     fmt::print("{}: {} frames ({}), {} without a cut nearby, {} of them allocating\n", level.name, run.frames,
-               won ? "won" : "not won in its time", run.quietFrames, run.quietFramesAllocating);
+               won    ? "won"
+               : lost ? "lost"
+                      : "not won in its time",
+               run.quietFrames, run.quietFramesAllocating);
     fmt::print(
         "frame cost: median {:.1f} us, p99 {:.1f} us, worst {:.1f} us (p99 of the frames without a cut "
         "{:.1f} us); heap calls per frame, all frames: {:.2f}\n",

@@ -33,6 +33,7 @@ void ObjectPooler::InitializeSingleObjectPools() {
     for (const std::shared_ptr<Pool>& pool : pools) {
         if (!pool) continue;
         pool->poolQueue.Clear();
+        pool->copiesMade = 0;
         // The first copies come back mid-level: their places are made at load.
         pool->poolQueue.Reserve(
             std::max<std::size_t>(kQueueReserve, std::size_t(std::max(pool->preloadCount, 0))));
@@ -129,6 +130,10 @@ engine::GameObject* ObjectPooler::SpawnObject(std::string_view poolTag) {
         object = MakeCopy(pool);
         // Templates may be kept inactive; what a pool hands out is always active.
         if (!object->activeSelf()) object->SetActive(true);
+        // Every copy may come back at once: the queue has a place for each from the
+        // moment it is made, so a return never grows it.
+        ++pool.copiesMade;
+        if (pool.poolQueue.capacity() < pool.copiesMade) pool.poolQueue.Reserve(2 * pool.copiesMade);
     }
     if (pool.autoReturn) DelayedReturnObject(*object, pool.poolTag, pool.autoReturnDelay);
     return object;

@@ -22,6 +22,7 @@ public:
     int preloadCount = 0;  ///< copies made when the scene's pooler starts, so the first hand-outs make none
     RingQueue<engine::Handle<engine::GameObject>> poolQueue;  ///< inactive copies ready, oldest first
     engine::Handle<engine::Transform> parent;                 ///< holder of new copies; made on first need
+    std::size_t copiesMade = 0;  ///< copies the scene's pooler has made; the queue keeps room for all
 };
 
 /// One pool of a group with its relative chance.

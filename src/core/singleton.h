@@ -27,19 +27,24 @@ class Singleton : public engine::Component {
 public:
     /// The active `T` of the loaded scenes, cached; null (and an error logged) when there is none.
     /// With more than one, logs an error and takes the first in scene order.
-    static T* Instance() {
+    static T* Instance() { return Lookup(true); }
+    /// The same for a manager a scene may go without: null, and nothing logged, when there is none.
+    static T* InstanceIfAny() { return Lookup(false); }
+
+private:
+    static T* Lookup(bool required) {
         std::lock_guard<std::mutex> guard(_lock);
         if (T* cached = _instance.Get()) return cached;
         engine::World* world = engine::World::Current();
         static std::vector<T*> found;  // kept across lookups: a miss allocates once
         found.clear();
         if (world) world->FindObjectsOfType(found);
-        if (found.size() != 1) detail::ReportSingletonLookup(found.size(), typeid(T));
+        if (found.size() > 1 || (required && found.empty()))
+            detail::ReportSingletonLookup(found.size(), typeid(T));
         _instance = found.empty() ? nullptr : found.front();
         return _instance.Get();
     }
 
-private:
     // Shared per T: the cached instance and the lock that serialises the find-and-cache step.
     static inline engine::Handle<T> _instance;
     static inline std::mutex _lock;

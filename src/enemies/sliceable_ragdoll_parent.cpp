@@ -1,6 +1,5 @@
 #include "enemies/sliceable_ragdoll_parent.h"
 
-
 #include "core/animator_hashes.h"
 #include "core/object_pooler.h"
 #include "core/observer.h"
@@ -9,6 +8,7 @@
 #include "enemies/slice_indicator.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/world.h"
 
 namespace game {
@@ -166,6 +166,10 @@ void SliceableRagdollParent::CollectSliceables(PieceList& out) {
     found_.clear();
     gameObject().GetComponentsInChildren(found_);
     out.assign(found_);
+    // The release makes every piece a root of the scene. Room for them is made
+    // now, at the stroke, while each piece may still be cut in two, so the
+    // frames that throw them later touch no heap.
+    if (engine::Scene* scene = gameObject().scene()) scene->ReserveRoots(2 * out.size());
 }
 
 engine::Routine SliceableRagdollParent::SliceChildrenSliceables(engine::SlicePlane plane) {

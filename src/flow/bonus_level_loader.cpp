@@ -21,7 +21,8 @@ namespace {
 }  // namespace
 
 bool BonusLevelLoader::IsOnBonusLevel() {
-    const BonusLevelLoader* loader = Instance();
+    // A scene without bonus levels (a test arena) needs no loader: it is simply not one.
+    const BonusLevelLoader* loader = InstanceIfAny();
     return loader && loader->IsActiveSceneBonus();
 }
 

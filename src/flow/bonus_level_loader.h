@@ -25,7 +25,7 @@ public:
     int nextLevelIndex = 0;                     ///< index of the bonus level offered next
     int maxLevelCount = 0;                      ///< entries of `bonusLevels`, taken on activation
 
-    /// True when the scene's loader lists the active scene as a bonus level.
+    /// True when the scene's loader lists the active scene as a bonus level; false without a loader.
     static bool IsOnBonusLevel();
     /// True when the active scene's name is one of `bonusLevels`.
     bool IsActiveSceneBonus() const;

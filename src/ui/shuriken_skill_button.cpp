@@ -1,5 +1,8 @@
 #include "ui/shuriken_skill_button.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/observer.h"
 #include "enemies/enemy.h"
 #include "flow/control_point.h"
@@ -17,13 +20,18 @@
 namespace game {
 namespace {
 
-constexpr std::size_t kEnemiesReserved = 16;  // a busy waypoint; more still work, from the heap
+constexpr std::size_t kEnemiesReserved = 16;  // a busy waypoint
 
 }  // namespace
 
 void ShurikenSkillButton::Awake() {
-    enemiesOnPoint.reserve(kEnemiesReserved);
-    targets_.reserve(kEnemiesReserved);
+    // No waypoint holds more enemies than the scene: room for all of them now,
+    // so a waypoint's start and a throw at its enemies never allocate.
+    std::vector<Enemy*> enemies;
+    world().FindObjectsOfType(enemies, true);
+    const std::size_t room = std::max(kEnemiesReserved, enemies.size());
+    enemiesOnPoint.reserve(room);
+    targets_.reserve(room);
 }
 
 void ShurikenSkillButton::Start() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/object_pooler.h"
 #include "core/random.h"
@@ -84,6 +85,24 @@ TEST_F(Pools, PreloadedCopiesWaitInactiveAndAreHandedOutBeforeAnyNewOne) {
     EXPECT_EQ(pool->parent->childCount(), 3u) << "the preloaded copies served the first three";
     pooler.SpawnObject("Voice");
     EXPECT_EQ(pool->parent->childCount(), 4u);
+}
+
+TEST_F(Pools, EveryCopyMadeHasItsPlaceInTheQueueBeforeItComesBack) {
+    // More copies out at once than a queue starts with: taking them all back
+    // must not grow the queue (a return mid-level touches no heap).
+    ObjectPooler& pooler = MakePooler({MakePool("Limb")});
+    std::vector<engine::GameObject*> out;
+    for (int i = 0; i < 30; ++i) out.push_back(pooler.SpawnObject("Limb"));
+    const Pool& pool = *pooler.poolsDictionary.at("Limb");
+    EXPECT_EQ(pool.copiesMade, 30u);
+    const std::size_t room = pool.poolQueue.capacity();
+    EXPECT_GE(room, 30u);
+    for (engine::GameObject* limb : out) pooler.ReturnObject(*limb, "Limb");
+    EXPECT_EQ(pool.poolQueue.size(), 30u);
+    EXPECT_EQ(pool.poolQueue.capacity(), room);
+    // Handed out again from the queue: no new copy is counted.
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(pooler.SpawnObject("Limb"), out[std::size_t(i)]);
+    EXPECT_EQ(pool.copiesMade, 30u);
 }
 
 TEST_F(Pools, PositionFormsPlaceTheObject) {

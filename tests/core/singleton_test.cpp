@@ -46,6 +46,17 @@ TEST_F(Singletons, MissingInstanceLogsTheTypeNameOnEveryAccess) {
     EXPECT_EQ(log.Count("В сцене не найдено синглтонаMissing"), 2);
 }
 
+TEST_F(Singletons, AnOptionalManagerIsLookedUpWithoutAWordWhenAbsentAndStillWarnsOfDuplicates) {
+    EXPECT_EQ(Missing::InstanceIfAny(), nullptr);
+    EXPECT_TRUE(log.lines.empty());
+    // Present later (a new scene's manager): found, like the required lookup finds it.
+    Missing& added = world.CreateObject("Late").AddComponent<Missing>();
+    EXPECT_EQ(Missing::InstanceIfAny(), &added);
+    world.CreateObject("SecondHub").AddComponent<Observer>();
+    EXPECT_EQ(Observer::InstanceIfAny(), &hub);
+    EXPECT_EQ(log.Count(kDuplicate), 1);
+}
+
 TEST_F(Singletons, AfterASceneChangeTheNewScenesComponentIsFound) {
     auto build = [](engine::Scene& scene) {
         scene.CreateObject("Hub").AddComponent<Observer>();

@@ -30,6 +30,11 @@ BodyRecord& PhysicsWorld::Impl::EntryFor(GameObject& object) {
     BodyRecord& ref = *entry;
     entryOf[&object] = &ref;
     entries.push_back(std::move(entry));
+    // The lists Flush rebuilds from the entries get their room here, where an
+    // entry is made, so a rebuild in a running level never grows them.
+    bodyOrder.reserve(entries.capacity());
+    fixedEntries.reserve(entries.capacity());
+    dynamicBodies.reserve(entries.capacity());
     return ref;
 }
 

@@ -126,6 +126,7 @@ void PhysicsWorld::Register(Collider& collider) {
     (collider.isTrigger ? entry.triggers : entry.solids).push_back(record.get());
     collider.link_.record = record.get();
     impl_->colliders.push_back(std::move(record));
+    impl_->triggerOrder.reserve(impl_->colliders.capacity());  // room for Flush, made with the collider
     impl_->MarkDirty(entry);
 }
 

@@ -62,6 +62,12 @@ World* World::Current() { return currentWorld; }
 
 void World::MarkHierarchyChanged() { hierarchyVersion_ = ++hierarchyChanges; }
 
+void World::CountComponentsMade(std::size_t made) {
+    componentCount_ += made;
+    // Grown where components are made (which allocates anyway), doubling so the copies stay rare.
+    if (callList_.capacity() < componentCount_) callList_.reserve(2 * componentCount_);
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject& World::NewObject(Scene& scene, std::string name, Transform* parent) {
@@ -70,6 +76,7 @@ GameObject& World::NewObject(Scene& scene, std::string name, Transform* parent) 
     object->transform_ = transform.get();
     transform->gameObject_ = object;
     object->components_.push_back(std::move(transform));
+    CountComponentsMade(1);
     if (parent) {
         object->transform_->parent_ = parent;
         parent->children_.push_back(object->transform_);
@@ -90,6 +97,7 @@ Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component>
     Component& added = *component;
     added.gameObject_ = &object;
     object.components_.push_back(std::move(component));
+    CountComponentsMade(1);
     MarkHierarchyChanged();
     RefreshComponent(added);
     return added;
@@ -147,6 +155,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
         clones[i]->gameObject_ = owners[i];
         owners[i]->components_.push_back(std::move(clones[i]));
     }
+    CountComponentsMade(clones.size());
     MarkHierarchyChanged();
     if (parent) Reparent(copy, parent, false);
     copy.activeSelf_ = wantActive;
@@ -304,8 +313,9 @@ void World::DestroyNow(GameObject& object) {
     if (auto found = std::find(siblings.rbegin(), siblings.rend(), &t); found != siblings.rend())
         siblings.erase(std::next(found).base());
     MarkHierarchyChanged();
-    auto free = [](auto&& self, GameObject* node) -> void {
+    auto free = [this](auto&& self, GameObject* node) -> void {
         for (Transform* child : node->transform_->children_) self(self, &child->gameObject());
+        componentCount_ -= node->components_.size();
         delete node;
     };
     free(free, &object);
@@ -319,6 +329,7 @@ void World::DestroyComponentNow(Component& component) {
     auto& list = object.components_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; }),
                list.end());
+    --componentCount_;
     MarkHierarchyChanged();
 }
 

@@ -117,6 +117,9 @@ public:
     Component& AttachComponent(GameObject& object, std::unique_ptr<Component> component);
 
 private:
+    /// Counts components made; keeps room in the per-component list for every one alive,
+    /// so a pass after a pooled object comes back never grows it.
+    void CountComponentsMade(std::size_t made);
     friend class SceneManager;
     friend class Scene;
     struct DelayedDestroy {
@@ -157,6 +160,7 @@ private:
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Component*> callList_;                         // reused by every per-component pass
+    std::size_t componentCount_ = 0;                           // components alive, transforms included
     std::uint64_t runningChanges_ = 0;                         // activations, enablings and starts so far
     std::uint64_t callListVersion_ = 0, callListChanges_ = 0;  // what `callList_` was collected at
     World* previousCurrent_ = nullptr;
