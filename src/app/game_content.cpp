@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "boss/boss_types.h"
 #include "core/core_content.h"
 #include "enemies/enemies_types.h"
 #include "flow/flow_types.h"
@@ -45,6 +46,7 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
     game::RegisterServiceTypes(registry);
     game::RegisterWeaponsTypes(registry);
     game::RegisterEnemiesTypes(registry);
+    game::RegisterBossTypes(registry);
     game::RegisterPlayerTypes(registry);
     game::RegisterScreenTypes(registry);
 }
