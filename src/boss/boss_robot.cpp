@@ -103,15 +103,16 @@ void BossRobot::ActivateLaser(int laserIndex, int placeIndex) {
     RoboLaser* laser = allLasers[std::size_t(laserIndex)].Get();
     engine::Transform* place = freePlaces[std::size_t(placeIndex)].Get();
     if (!laser || !place) return;
-    laser->gameObject().SetActive(true);
-    laser->SetTarget(playerCamera ? &playerCamera->transform() : nullptr);
-    if (RoboLaserHealth* health = laser->Health())
-        onLaserExploded_.push_back(health->OnExploded.Add([this] { StopAttackNGetDamage(); }));
-    laser->SetCenter(place);
+    // Mounted before it shows: its trigger takes its size from the scale of the body it sits on.
     engine::Transform& mount = laser->transform();
     mount.SetParent(place->parent(), false);
     mount.SetLocalPosition(place->localPosition());
     mount.SetLocalRotation(place->localRotation());
+    laser->SetCenter(place);
+    laser->gameObject().SetActive(true);
+    laser->SetTarget(playerCamera ? &playerCamera->transform() : nullptr);
+    if (RoboLaserHealth* health = laser->Health())
+        onLaserExploded_.push_back(health->OnExploded.Add([this] { StopAttackNGetDamage(); }));
     activeLasers.emplace_back(laser);
 }
 
