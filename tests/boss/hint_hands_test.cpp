@@ -136,8 +136,12 @@ TEST_F(HintHands, AFingerAlreadyDownTakesTheHeadHandAwayInItsFirstFrame) {
     finger.Press(RealTime(), {500, 900});
     robot->GreetNStartAttack();
     HitWithStar(*Active()[0]);
-    world.StepSeconds(1.0 + 2 * engine::World::kHeadlessDt);
-    EXPECT_FALSE(headHand->IsShown());
+    world.StepSeconds(0.9);
+    // Seen after every frame around its coming up, it is never there.
+    for (int frame = 0; frame < 12; ++frame) {
+        world.StepFrames(1);
+        EXPECT_FALSE(headHand->IsShown()) << "frame " << frame;
+    }
 }
 
 }  // namespace
