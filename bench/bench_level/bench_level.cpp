@@ -6,10 +6,9 @@
 // and the heap calls made in each, counted by a malloc hook. Frames near a cut
 // (the sword's hit, a frame in which the slicer made pieces, the pieces set
 // free, the defeat, a robot's laser blown up, the robot's defeat, whose
-// breakable copy comes from its pool two seconds later) or near the level's end (the win that opens the window,
-// the move to the next level) may allocate; every other frame should not.
-// Where a quiet frame does allocate, the first few distinct call stacks are
-// printed, so the code can be found.
+// breakable copy comes from its pool two seconds later) or near the level's end (the win that opens the
+// window, the move to the next level) may allocate; every other frame should not. Where a quiet frame does
+// allocate, the first few distinct call stacks are printed, so the code can be found.
 
 #include <execinfo.h>
 

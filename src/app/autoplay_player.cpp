@@ -277,7 +277,8 @@ bool Threatening(const game::RoboLaser& laser) {
 AutoplayPlayer::Target AutoplayPlayer::LaserToBreak() {
     Target best;
     // A person new to the fight throws where the hint hand points.
-    if (const game::BlinkHandOnRoboLaser* hint = laserHints_.FindObjectOfType(world_); hint && hint->IsShown())
+    if (const game::BlinkHandOnRoboLaser* hint = laserHints_.FindObjectOfType(world_);
+        hint && hint->IsShown())
         if (const game::RoboLaser* marked = hint->followLaser.Get(); marked && Threatening(*marked))
             if (Consider(marked->transform().position(), settings_.laserReach, best)) return best;
     lasers_.clear();
@@ -293,7 +294,8 @@ AutoplayPlayer::Target AutoplayPlayer::RobotHead(float reach) {
     robotModels_.FindObjectsOfType(world_, models_);
     for (const game::RobotLimbs* model : models_) {
         const auto* head = model->gameObject().GetComponentInChildren<game::SliceableHeadParent>();
-        if (head && !head->alreadySliced && head->headCenter) Consider(head->headCenter->position(), reach, best);
+        if (head && !head->alreadySliced && head->headCenter)
+            Consider(head->headCenter->position(), reach, best);
     }
     return best;
 }

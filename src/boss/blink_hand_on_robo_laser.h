@@ -16,11 +16,12 @@ namespace game {
 class BlinkHandOnRoboLaser : public engine::Component {
     ENGINE_COMPONENT(BlinkHandOnRoboLaser)
 public:
-    static constexpr float kShowDelay = 2;        ///< seconds from a waypoint's start to the hand
-    static constexpr int kFollowingLevel = 2;     ///< the level on which the hand follows the lasers through
+    static constexpr float kShowDelay = 2;     ///< seconds from a waypoint's start to the hand
+    static constexpr int kFollowingLevel = 2;  ///< the level on which the hand follows the lasers through
     static constexpr const char* kCenterMark = "Center";  ///< a mounting point named with it is marked first
 
-    engine::Handle<engine::RectTransform> center;  ///< the hand, moved to the laser's screen point (set in the template)
+    engine::Handle<engine::RectTransform>
+        center;  ///< the hand, moved to the laser's screen point (set in the template)
     std::vector<engine::Handle<RoboLaser>> lasers;  ///< every laser active in the scene at creation
     engine::Handle<RoboLaser> followLaser;          ///< the laser marked, if any
     engine::Handle<engine::Camera> camera;          ///< the main camera, found at creation

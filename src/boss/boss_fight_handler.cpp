@@ -13,7 +13,8 @@ BossFightHandler::BossFightHandler(const BossFightHandler& other)
 void BossFightHandler::Start() {
     if (HitTarget* health = world().FindObjectOfType<HitTarget>()) player = &health->transform();
     bossRobot = world().FindObjectOfType<BossRobot>();
-    if (Observer* hub = Observer::Instance()) onStartGame_ = hub->OnStartGame.Add([this] { OnGameStarted(); });
+    if (Observer* hub = Observer::Instance())
+        onStartGame_ = hub->OnStartGame.Add([this] { OnGameStarted(); });
 }
 
 void BossFightHandler::OnGameStarted() {
@@ -21,7 +22,8 @@ void BossFightHandler::OnGameStarted() {
         hub->ChangeWeapon.Raise(WeaponType::Shuriken);
         hub->HideShurikenSkillButton.Raise();
     }
-    if (BossRobot* robot = bossRobot.Get()) onRobotDefeated_ = robot->OnDefeated.Add([this] { OnRobotDefeated(); });
+    if (BossRobot* robot = bossRobot.Get())
+        onRobotDefeated_ = robot->OnDefeated.Add([this] { OnRobotDefeated(); });
 }
 
 void BossFightHandler::OnRobotDefeated() { StartRoutine(Finale()); }
@@ -38,7 +40,8 @@ engine::Routine BossFightHandler::Finale() {
         tweens.LocalMove(model, sunk, kSinkTime);
     }
     if (engine::Transform* rig = player.Get())
-        if (auto* look = rig->gameObject().GetComponent<BossFightPlayer>()) look->SetLookAtSpeed(kFinalLookAtSpeed);
+        if (auto* look = rig->gameObject().GetComponent<BossFightPlayer>())
+            look->SetLookAtSpeed(kFinalLookAtSpeed);
     co_await engine::WaitSeconds(kReplaceAfter);
     if (BossRobot* robot = bossRobot.Get()) robot->ReplaceModel();
     co_await engine::WaitSeconds(kHeadAfter - kReplaceAfter);
@@ -51,7 +54,8 @@ void BossFightHandler::WatchHead() {
     const engine::GameObject* copy = robot ? robot->BreakableCopy() : nullptr;
     sliceableHead = copy ? copy->GetComponentInChildren<SliceableHeadParent>() : nullptr;
     if (!sliceableHead) sliceableHead = world().FindObjectOfType<SliceableHeadParent>();
-    if (SliceableHeadParent* head = sliceableHead.Get()) onHeadSliced_ = head->OnSliced.Add([this] { OnHeadSliced(); });
+    if (SliceableHeadParent* head = sliceableHead.Get())
+        onHeadSliced_ = head->OnSliced.Add([this] { OnHeadSliced(); });
 }
 
 void BossFightHandler::OnHeadSliced() {

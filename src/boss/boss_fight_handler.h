@@ -18,18 +18,20 @@ namespace game {
 class BossFightHandler : public engine::Component {
     ENGINE_COMPONENT(BossFightHandler)
 public:
-    static constexpr float kJumpHeight = 3;           ///< units of the jump to the final spot
-    static constexpr float kJumpTime = 1.5f;          ///< seconds of that jump
-    static constexpr float kSunkHeight = -52;         ///< local height the intact model sinks to
-    static constexpr float kSinkTime = 0.5f;          ///< seconds of the sinking
-    static constexpr float kFinalLookAtSpeed = 15;    ///< the camera's turning factor at the head
-    static constexpr float kReplaceAfter = 2;         ///< seconds from the defeat to the breakable copy
-    static constexpr float kHeadAfter = 2.5f;         ///< seconds from the defeat to watching its head
-    static constexpr float kStepDownTime = 1;         ///< seconds of the move to `groundPlace`
-    static constexpr float kWinDelay = 2;             ///< real seconds from the head's cut to the win
+    static constexpr float kJumpHeight = 3;         ///< units of the jump to the final spot
+    static constexpr float kJumpTime = 1.5f;        ///< seconds of that jump
+    static constexpr float kSunkHeight = -52;       ///< local height the intact model sinks to
+    static constexpr float kSinkTime = 0.5f;        ///< seconds of the sinking
+    static constexpr float kFinalLookAtSpeed = 15;  ///< the camera's turning factor at the head
+    static constexpr float kReplaceAfter = 2;       ///< seconds from the defeat to the breakable copy
+    static constexpr float kHeadAfter = 2.5f;       ///< seconds from the defeat to watching its head
+    static constexpr float kStepDownTime = 1;       ///< seconds of the move to `groundPlace`
+    static constexpr float kWinDelay = 2;           ///< real seconds from the head's cut to the win
 
-    engine::Handle<engine::Transform> finalFightPlace;  ///< where the player jumps after the defeat (set in the scene)
-    engine::Handle<engine::Transform> groundPlace;      ///< where the player goes once the head is cut (set in the scene)
+    engine::Handle<engine::Transform>
+        finalFightPlace;  ///< where the player jumps after the defeat (set in the scene)
+    engine::Handle<engine::Transform>
+        groundPlace;  ///< where the player goes once the head is cut (set in the scene)
     engine::Handle<engine::Transform> player;           ///< the player's rig, found at creation
     engine::Handle<BossRobot> bossRobot;                ///< found at creation
     engine::Handle<SliceableHeadParent> sliceableHead;  ///< the breakable copy's head, once it is there

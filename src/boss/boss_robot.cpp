@@ -1,7 +1,7 @@
 #include "boss/boss_robot.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "boss/lightning_holder.h"
 #include "boss/robot_limbs_switcher.h"
@@ -67,14 +67,13 @@ int BossRobot::UpdateActiveLasersCount(int currentUILevel) const {
     return laserCountProgression ? laserCountProgression->LaserCountFor(currentUILevel) : 1;
 }
 
-void BossRobot::CacheFreePlace() {
-    freePlaces.assign(laserPlaces.begin(), laserPlaces.end());
-}
+void BossRobot::CacheFreePlace() { freePlaces.assign(laserPlaces.begin(), laserPlaces.end()); }
 
 void BossRobot::SetUpLasers() {
     CacheFreePlace();
     if (allLasers.empty() || laserPlaces.empty()) {
-        engine::Log::Error(fmt::format("BossRobot '{}': no lasers or no places to mount them", gameObject().name));
+        engine::Log::Error(
+            fmt::format("BossRobot '{}': no lasers or no places to mount them", gameObject().name));
         return;
     }
     const int level = PlayerProgress::CurrentUILevel();
@@ -162,7 +161,8 @@ void BossRobot::ReplaceModel() {
     if (auto* lightning = copy->GetComponent<LightningHolder>()) lightning->LightUp();
     copy->transform().SetRotation(transform().rotation());
     auto* pieces = copy->GetComponentInChildren<RobotLimbs>(true);
-    if (RobotLimbs* intact = robotLimbs.Get(); intact && pieces) RobotLimbsSwitcher::SwitchToPieces(*intact, *pieces);
+    if (RobotLimbs* intact = robotLimbs.Get(); intact && pieces)
+        RobotLimbsSwitcher::SwitchToPieces(*intact, *pieces);
 }
 
 }  // namespace game

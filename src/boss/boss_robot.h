@@ -24,24 +24,25 @@ class BossRobot : public Enemy {
 public:
     static constexpr const char* kBreakablePool = "Robot_Breakable";
     static constexpr const char* kHitReaction = "HitReaction";  ///< the animator's stun trigger
-    static constexpr glm::vec3 kHiddenPosition{0, -80, 0};  ///< the model's local position below ground
-    static constexpr glm::vec3 kRisenPosition{0, -44, 0};   ///< the model's local position once risen
-    static constexpr float kRiseTime = 1;          ///< seconds of the rise
+    static constexpr glm::vec3 kHiddenPosition{0, -80, 0};      ///< the model's local position below ground
+    static constexpr glm::vec3 kRisenPosition{0, -44, 0};       ///< the model's local position once risen
+    static constexpr float kRiseTime = 1;                       ///< seconds of the rise
     static constexpr float kAttackAfterGreet = 3;  ///< seconds from the trigger to the first charge
     static constexpr float kStunTime = 2;          ///< seconds a blown-up laser keeps the others still
 
     bool activateAllLasers = false;  ///< every laser, whatever the level (set in the template)
     float damagePeriod = 1;          ///< seconds between hits while a beam is on (set in the template)
-    engine::Handle<engine::Animator> animator;           ///< its transform carries the model (set in the template)
-    engine::Handle<LookAtTarget> lookAtTarget;           ///< turns the head to the camera (set in the template)
-    engine::Handle<RobotLimbs> robotLimbs;               ///< the intact model's bones (set in the template)
+    engine::Handle<engine::Animator> animator;  ///< its transform carries the model (set in the template)
+    engine::Handle<LookAtTarget> lookAtTarget;  ///< turns the head to the camera (set in the template)
+    engine::Handle<RobotLimbs> robotLimbs;      ///< the intact model's bones (set in the template)
     std::vector<engine::Handle<engine::Transform>> laserPlaces;  ///< mounting points (set in the template)
-    std::vector<engine::Handle<RoboLaser>> allLasers;    ///< every laser it owns (set in the template)
-    std::shared_ptr<BossLaserCountProgression> laserCountProgression;  ///< lasers by level (set in the template)
+    std::vector<engine::Handle<RoboLaser>> allLasers;  ///< every laser it owns (set in the template)
+    std::shared_ptr<BossLaserCountProgression>
+        laserCountProgression;  ///< lasers by level (set in the template)
 
-    int defeatedLasersCount = 0;  ///< lasers blown up so far
-    float damageTimer = 0;        ///< seconds of beam time towards the next hit
-    std::vector<engine::Handle<RoboLaser>> activeLasers;  ///< lasers of this fight, in activation order
+    int defeatedLasersCount = 0;                                ///< lasers blown up so far
+    float damageTimer = 0;                                      ///< seconds of beam time towards the next hit
+    std::vector<engine::Handle<RoboLaser>> activeLasers;        ///< lasers of this fight, in activation order
     std::vector<engine::Handle<engine::Transform>> freePlaces;  ///< mounting points not yet taken
 
     BossRobot() = default;

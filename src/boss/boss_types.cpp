@@ -21,8 +21,10 @@ namespace {
 
 void CheckLimbs(const RobotLimbs& limbs, engine::CheckReport& report) {
     // The pose copy takes three bones of every limb, on both models.
-    const std::pair<const char*, const RobotLimb*> sides[] = {
-        {"rightArm", &limbs.rightArm}, {"leftArm", &limbs.leftArm}, {"rightLeg", &limbs.rightLeg}, {"leftLeg", &limbs.leftLeg}};
+    const std::pair<const char*, const RobotLimb*> sides[] = {{"rightArm", &limbs.rightArm},
+                                                              {"leftArm", &limbs.leftArm},
+                                                              {"rightLeg", &limbs.rightLeg},
+                                                              {"leftLeg", &limbs.leftLeg}};
     for (const auto& [name, limb] : sides)
         if (limb->limbs.size() != RobotLimb::kBones)
             report.Error(fmt::format("{}/limbs", name),
@@ -81,7 +83,8 @@ void RegisterBossTypes(engine::TypeRegistry& registry) {
     registry.AddComponent<BossFightHandler>("BossFightHandler")
         .Field("finalFightPlace", &BossFightHandler::finalFightPlace)
         .Field("groundPlace", &BossFightHandler::groundPlace);
-    registry.AddComponent<BlinkHandOnRoboLaser>("BlinkHandOnRoboLaser").Field("center", &BlinkHandOnRoboLaser::center);
+    registry.AddComponent<BlinkHandOnRoboLaser>("BlinkHandOnRoboLaser")
+        .Field("center", &BlinkHandOnRoboLaser::center);
     registry.AddComponent<LoopHandOnRoboHead>("LoopHandOnRoboHead").Field("hand", &LoopHandOnRoboHead::hand);
 }
 

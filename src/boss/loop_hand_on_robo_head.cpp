@@ -4,7 +4,8 @@
 
 namespace game {
 
-LoopHandOnRoboHead::LoopHandOnRoboHead(const LoopHandOnRoboHead& other) : Component(other), hand(other.hand) {}
+LoopHandOnRoboHead::LoopHandOnRoboHead(const LoopHandOnRoboHead& other)
+    : Component(other), hand(other.hand) {}
 
 void LoopHandOnRoboHead::Start() {
     bossRobot = world().FindObjectOfType<BossRobot>();

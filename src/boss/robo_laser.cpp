@@ -15,7 +15,8 @@ void RoboLaser::CustomUpdate() {
     const engine::Transform* target = lookAtTarget.Get();
     if (!target) return;
     const glm::vec3 toTarget = target->position() - transform().position();
-    if (glm::length(toTarget) > 1e-6f) transform().SetRotation(engine::LookRotation(glm::normalize(toTarget)));
+    if (glm::length(toTarget) > 1e-6f)
+        transform().SetRotation(engine::LookRotation(glm::normalize(toTarget)));
 }
 
 void RoboLaser::StartAttack() {

@@ -14,12 +14,13 @@ namespace game {
 class RoboLaser : public MonoCached {
     ENGINE_COMPONENT(RoboLaser)
 public:
-    float fullChargeTime = 2;                      ///< seconds of charge before the beam (set in the template)
-    engine::Handle<RoboLaserEffect> laserEffect;   ///< its looks (set in the template)
-    engine::Handle<RoboLaserHealth> health;        ///< its hit points (set in the template)
-    engine::Handle<engine::Transform> lookAtTarget;  ///< what it aims at: the player's camera (the robot sets it)
-    bool isCharging = false;                       ///< between the start and the beam
-    float chargeTimer = 0;                         ///< seconds charged so far
+    float fullChargeTime = 2;                     ///< seconds of charge before the beam (set in the template)
+    engine::Handle<RoboLaserEffect> laserEffect;  ///< its looks (set in the template)
+    engine::Handle<RoboLaserHealth> health;       ///< its hit points (set in the template)
+    engine::Handle<engine::Transform>
+        lookAtTarget;         ///< what it aims at: the player's camera (the robot sets it)
+    bool isCharging = false;  ///< between the start and the beam
+    float chargeTimer = 0;    ///< seconds charged so far
 
     RoboLaser() = default;
     /// A copy starts idle.

@@ -10,8 +10,8 @@ namespace game {
 class RoboLaserEffect : public engine::Component {
     ENGINE_COMPONENT(RoboLaserEffect)
 public:
-    static constexpr float kEmbersRadiusFrom = 0.5f;  ///< units: the sparks' sphere at no charge
-    static constexpr float kEmbersRadiusTo = 3.0f;    ///< units: the sparks' sphere at full charge
+    static constexpr float kEmbersRadiusFrom = 0.5f;      ///< units: the sparks' sphere at no charge
+    static constexpr float kEmbersRadiusTo = 3.0f;        ///< units: the sparks' sphere at full charge
     static constexpr float kEmbersRadiusShooting = 2.0f;  ///< units: the sparks' sphere while the beam is on
 
     engine::Handle<engine::ParticleEffect> chargeEmbers;  ///< the charging sparks (set in the template)

@@ -14,8 +14,8 @@ class RoboLaserHealth : public engine::Component {
 public:
     static constexpr const char* kExplosionPool = "Explosion";
 
-    float maxHealth = 100;      ///< starting hit points (set in the template)
-    float currentHealth = 100;  ///< remaining hit points; `maxHealth` when created
+    float maxHealth = 100;       ///< starting hit points (set in the template)
+    float currentHealth = 100;   ///< remaining hit points; `maxHealth` when created
     engine::Event<> OnExploded;  ///< raised once, when it blows up
 
     RoboLaserHealth() = default;

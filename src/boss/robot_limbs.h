@@ -11,8 +11,8 @@ namespace game {
 class RobotLimbs : public engine::Component {
     ENGINE_COMPONENT(RobotLimbs)
 public:
-    engine::Handle<engine::Transform> head;  ///< (set in the template)
-    engine::Handle<engine::Transform> hips;  ///< (set in the template)
+    engine::Handle<engine::Transform> head;          ///< (set in the template)
+    engine::Handle<engine::Transform> hips;          ///< (set in the template)
     RobotLimb rightArm, leftArm, rightLeg, leftLeg;  ///< three bones each (set in the template)
 };
 

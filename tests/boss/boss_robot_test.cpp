@@ -141,7 +141,8 @@ TEST_F(BossRobotFight, EachBlownLaserStunsForTwoSecondsAndCountsOnceTheLastDefea
     EXPECT_EQ(robot.defeatedLasersCount, 3);
     EXPECT_EQ(defeats, 1) << "defeated at the moment the last laser blows";
     world.StepSeconds(BossRobot::kStunTime + 0.5);
-    for (RoboLaser* laser : lasers) EXPECT_FALSE(laser->isCharging || laser->IsShooting()) << "no restart after the defeat";
+    for (RoboLaser* laser : lasers)
+        EXPECT_FALSE(laser->isCharging || laser->IsShooting()) << "no restart after the defeat";
     EXPECT_EQ(defeats, 1);
     EXPECT_TRUE(hits.at.empty());
 }

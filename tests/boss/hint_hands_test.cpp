@@ -62,7 +62,8 @@ TEST_F(HintHands, TheLaserHandMarksTheCentreMountTwoSecondsAfterAWaypointAndFoll
 
     robot->GreetNStartAttack();
     const std::vector<RoboLaser*> lasers = Active();
-    // The first laser on the chest's centre mount, the others elsewhere: the centre one is marked, not the last.
+    // The first laser on the chest's centre mount, the others elsewhere: the centre one is marked, not the
+    // last.
     lasers[0]->SetCenter(PlaceNamed("ChestCenter"));
     for (std::size_t i = 1; i < lasers.size(); ++i) lasers[i]->SetCenter(PlaceNamed("BellyPlace"));
     StartPoint();

@@ -40,7 +40,8 @@ struct BossTally {
         ASSERT_NE(robot, nullptr);
         std::vector<game::RoboLaserHealth*> healths;
         world.FindObjectsOfType(healths, true);
-        for (auto* health : healths) subscriptions.push_back(health->OnExploded.Add([this] { ++lasersExploded; }));
+        for (auto* health : healths)
+            subscriptions.push_back(health->OnExploded.Add([this] { ++lasersExploded; }));
         subscriptions.push_back(robot->OnDefeated.Add([this] {
             robotDefeated = true;
             activeLasers = int(robot->activeLasers.size());
@@ -53,7 +54,8 @@ struct BossTally {
         auto* head = robot->BreakableCopy()->GetComponentInChildren<game::SliceableHeadParent>();
         if (!head) return;
         headWatched = true;
-        subscriptions.push_back(head->OnSliced.Add([this, &world] { headCutAt = world.time().unscaledTime(); }));
+        subscriptions.push_back(
+            head->OnSliced.Add([this, &world] { headCutAt = world.time().unscaledTime(); }));
     }
     bool headWatched = false;
 };
@@ -92,14 +94,16 @@ TEST_F(BossLevels, AreWonAtFullSkillOverSeedsEveryLaserByAStarTheHeadCutAndTheWi
             const std::string where = std::string(level.scene) + ", seed " + std::to_string(seed);
             EXPECT_EQ(result.outcome, LevelOutcome::Won) << where << " after " << result.seconds << " s";
             EXPECT_TRUE(tally.robotDefeated) << where;
-            EXPECT_EQ(tally.lasersExploded, tally.activeLasers) << "each laser of the fight blown up once, " << where;
+            EXPECT_EQ(tally.lasersExploded, tally.activeLasers)
+                << "each laser of the fight blown up once, " << where;
             EXPECT_GE(tally.headCutAt, 0) << where;
             EXPECT_NEAR(tally.wonAt - tally.headCutAt, 2.0, 0.05) << where;
             EXPECT_GT(result.earned, 0) << "the level-end window pays, " << where;
             if (level.uiLevel == kBossLevels[0].uiLevel)
                 lasersOfFirst = tally.activeLasers;
             else
-                EXPECT_GT(tally.activeLasers, lasersOfFirst) << "the later boss level has more lasers, " << where;
+                EXPECT_GT(tally.activeLasers, lasersOfFirst)
+                    << "the later boss level has more lasers, " << where;
             session.reset();
         }
     }
