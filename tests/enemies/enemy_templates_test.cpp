@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boss/boss_types.h"
 #include "core/animator_hashes.h"
 #include "core/core_content.h"
 #include "core/core_world.h"
@@ -49,6 +50,7 @@ struct EnemyTemplates : CoreWorld {
         RegisterCoreTypes(registry);
         RegisterWeaponsTypes(registry);
         RegisterEnemiesTypes(registry);
+        RegisterBossTypes(registry);  // the battle pools hold the robot's breakable copy
         AnimatorHashes::CacheHashes();
         engine::AnimationSystem::Of(world);
         engine::TweenEngine::Of(world);
