@@ -68,8 +68,8 @@ TEST_F(E2E, TheFirstLevelFromAFreshSaveIsWonThroughTheRatingAndPaysAtTheFinishAn
 TEST_F(E2E, EveryLevelInARowIsWonWithSkillOne) {
     Start(1);
     const std::vector<std::pair<const char*, int>> expected = {
-        {"Level1", 3}, {"Level2", 5}, {"Level3", 7}, {"Level4", 5},
-        {"Level5", 6}, {"Level6", 7}, {"Level7", 9}, {"Level8", 15}, {"Level9", 17}, {"Level10", 22},
+        {"Level1", 3},     {"Level2", 5},    {"Level3", 7},  {"Level4", 5},  {"Level5", 6},
+        {"Level6", 7},     {"Level7", 9},    {"Level8", 15}, {"Level9", 17}, {"Level10", 22},
         {"BossLevel1", 0}, {"BossLevel2", 0}};  // the robot counts for its waypoint, not as an enemy killed
     for (int i = 0; i < int(expected.size()); ++i) {
         const app::LevelResult level = session->PlayLevel();
