@@ -33,11 +33,11 @@ struct BossTally {
     double headCutAt = -1, wonAt = -1;
     bool robotDefeated = false;
     std::vector<engine::Subscription> subscriptions;
-    game::BossRobot* robot = nullptr;
+    engine::Handle<game::BossRobot> robot;  // the scene may go (a restart) while it is watched
 
     void Watch(engine::World& world, game::Observer& hub) {
         robot = world.FindObjectOfType<game::BossRobot>();
-        ASSERT_NE(robot, nullptr);
+        ASSERT_TRUE(robot);
         std::vector<game::RoboLaserHealth*> healths;
         world.FindObjectsOfType(healths, true);
         for (auto* health : healths)
