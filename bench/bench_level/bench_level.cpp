@@ -1,14 +1,16 @@
 // The frames of autoplay runs of the third level, start button to the tap that
 // leaves its level-end window (the heads-up display on screen all along, the
 // window's reward and needle at the end), and of the stress arena (thirty
-// enemies released at once) to its win or loss: the cost of each frame step as
-// a share of the 16.67 ms a 60 Hz display gives a frame (99th percentile and
-// worst), and the heap calls made in each, counted by a malloc hook. Frames
-// near a cut (the sword's hit, a frame in which the slicer made pieces or had a
-// cut on its worker, the pieces set free, the defeat) or near the level's end
-// (the win that opens the window, the loss, the move to the next level) may
-// allocate; every other frame should not. Where a quiet frame does allocate,
-// the first few distinct call stacks are printed, so the code can be found.
+// enemies released at once) to its win or loss, and of the first boss level to
+// its win: the cost of each frame step as a share of the 16.67 ms a 60 Hz
+// display gives a frame (99th percentile and worst), and the heap calls made in
+// each, counted by a malloc hook. Frames near a cut (the sword's hit, a frame in
+// which the slicer made pieces or had a cut on its worker, the pieces set free,
+// the defeat, a robot's laser blown up, the robot's defeat, whose breakable copy
+// comes from its pool two seconds later) or near the level's end (the win that
+// opens the window, the loss, the move to the next level) may allocate; every
+// other frame should not. Where a quiet frame does allocate, the first few
+// distinct call stacks are printed, so the code can be found.
 
 #include <execinfo.h>
 
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "app/play_session.h"
+#include "boss/boss_robot.h"
+#include "boss/robo_laser_health.h"
 #include "common/figures.h"
 #include "common/heap_calls.h"
 #include "core/observer.h"
@@ -202,6 +206,11 @@ Run RunLevel(const Level& level, bool recordStacks) {
         cuts.push_back(body->OnStartedSlice.Add([&] { log.MarkCut(); }));
         cuts.push_back(body->OnSliced.Add([&] { log.MarkCut(); }));
     }
+    std::vector<game::RoboLaserHealth*> lasers;
+    session.world().FindObjectsOfType(lasers, true);
+    for (game::RoboLaserHealth* laser : lasers) cuts.push_back(laser->OnExploded.Add([&] { log.MarkCut(); }));
+    engine::Handle<game::BossRobot> robot = session.world().FindObjectOfType<game::BossRobot>();
+    if (robot) cuts.push_back(robot->OnDefeated.Add([&] { log.MarkCut(); }));
     cuts.push_back(hub->OnWinLevel.Add([&] {
         run.won = true;
         log.MarkCut();
@@ -221,7 +230,15 @@ Run RunLevel(const Level& level, bool recordStacks) {
         return level.toNextLevel ? scenes.activations() != activation : run.won || run.lost;
     };
     const int frames = int(level.gameSeconds * 60);
-    for (int frame = 0; frame < frames && !over(); ++frame) session.Step();
+    bool copyUp = false;
+    for (int frame = 0; frame < frames && !over(); ++frame) {
+        session.Step();
+        // The robot's breakable copy comes from its pool two seconds after the defeat: an event too.
+        if (robot && !copyUp && robot->BreakableCopy() && !log.frames.empty()) {
+            copyUp = true;
+            log.frames.back().nearCut = true;
+        }
+    }
     session.RemoveFrameWatcher(&log);
     log.Finish();
     run.frames = std::move(log.frames);
@@ -314,7 +331,8 @@ RunFigures Measure(const Level& level) {
 int main() {
     bench::onHeapCall = Record;
     const Level levels[] = {{"level 3", "Level3", 2, 90, true},
-                            {"stress arena", "StressArena", 0, 40, false}};
+                            {"stress arena", "StressArena", 0, 40, false},
+                            {"boss level", "BossLevel1", 10, 60, false}};
     std::vector<RunFigures> measured;
     for (const Level& level : levels) measured.push_back(Measure(level));
     // Each goal holds on every level measured: its figure is the worst level's.

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "boss/blink_hand_on_robo_laser.h"
+#include "boss/boss_robot.h"
+#include "boss/robo_laser.h"
+#include "boss/robot_limbs.h"
 #include "enemies/bullet.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_health.h"
@@ -46,6 +50,8 @@ bool VisibleCentre(const engine::GameObject* object, glm::vec2& centre) {
 
 /// An enemy a person would still swing at: standing, whole, not yet falling apart.
 bool StillStanding(const game::Enemy& enemy) {
+    // The robot is no one to swing at: its lasers are what a person throws at.
+    if (dynamic_cast<const game::BossRobot*>(&enemy)) return false;
     const game::EnemyHealth* health = enemy.EnemyHealth();
     if (health && !health->IsAlive) return false;
     const engine::GameObject& object = enemy.gameObject();
@@ -136,6 +142,8 @@ AutoplayPlayer::AutoplayPlayer(engine::World& world, AutoplaySettings settings)
     bullets_.reserve(64);
     obstacles_.reserve(32);
     barrels_.reserve(16);
+    lasers_.reserve(8);
+    models_.reserve(4);
     WatchForFullScreenAds();
 }
 
@@ -328,6 +336,43 @@ AutoplayPlayer::Target AutoplayPlayer::NearestObstacle(float reach) {
     return best;
 }
 
+namespace {
+
+/// A laser worth a star: placed on the robot, whole, and charging or firing at the player.
+bool Threatening(const game::RoboLaser& laser) {
+    const game::RoboLaserHealth* health = laser.Health();
+    return laser.gameObject().activeInHierarchy() && laser.Center() && health && !health->AlreadyExploded() &&
+           (laser.isCharging || laser.IsShooting());
+}
+
+}  // namespace
+
+AutoplayPlayer::Target AutoplayPlayer::LaserToBreak() {
+    Target best;
+    // A person new to the fight throws where the hint hand points.
+    if (const game::BlinkHandOnRoboLaser* hint = laserHints_.FindObjectOfType(world_);
+        hint && hint->IsShown())
+        if (const game::RoboLaser* marked = hint->followLaser.Get(); marked && Threatening(*marked))
+            if (Consider(marked->transform().position(), settings_.laserReach, best)) return best;
+    lasers_.clear();
+    allLasers_.FindObjectsOfType(world_, lasers_);
+    for (const game::RoboLaser* laser : lasers_)
+        if (Threatening(*laser)) Consider(laser->transform().position(), settings_.laserReach, best);
+    return best;
+}
+
+AutoplayPlayer::Target AutoplayPlayer::RobotHead(float reach) {
+    Target best;
+    models_.clear();
+    robotModels_.FindObjectsOfType(world_, models_);
+    for (const game::RobotLimbs* model : models_) {
+        const auto* head = model->gameObject().GetComponentInChildren<game::SliceableHeadParent>();
+        if (head && !head->alreadySliced && head->headCenter)
+            Consider(head->headCenter->position(), reach, best);
+    }
+    return best;
+}
+
 bool AutoplayPlayer::ShurikenInHand() {
     const game::PlayerHands* hands = hands_.FindObjectOfType(world_);
     return hands && hands->CurrentWeapon() == game::WeaponType::Shuriken;
@@ -341,7 +386,8 @@ void AutoplayPlayer::LookForTargets(double now) {
     if (PicksWeaponFor(throwing, now)) return;
     const float reach = throwing ? settings_.throwReach : settings_.reach;
     // A star rarely meets a bullet in flight: with shurikens in hand the bullets are left alone.
-    Target target = throwing ? Target{} : NearestBullet(settings_.bulletReach);
+    Target target = throwing ? LaserToBreak() : NearestBullet(settings_.bulletReach);
+    if (!target.found && !throwing) target = RobotHead(reach);
     if (!target.found) target = WorthwhileBarrel(reach);
     if (!target.found) target = NearestEnemy(reach);
     if (!target.found) target = NearestObstacle(reach);

@@ -15,7 +15,9 @@
 //
 // What it goes for, in order: a bullet about to reach it, a barrel with
 // enough enemies around it to be worth setting off, the nearest enemy, the
-// nearest crate. Its policy is one number, `skill`: the share of its chances
+// nearest crate; against the robot, a laser that charges or fires (the one
+// the hint hand points at first), and after it the breakable copy's head.
+// Its policy is one number, `skill`: the share of its chances
 // it takes. A chance is one moment at which something stands within reach
 // and the hand is free; a chance not taken comes back after `hesitation`
 // seconds. Skill 0 never swipes; skill 1 takes every chance. Draws come from
@@ -43,6 +45,7 @@
 #include "platform/services/rewarded_watch_policy.h"
 
 namespace game {
+class BlinkHandOnRoboLaser;
 class Bullet;
 class Enemy;
 class ExplosiveBarrel;
@@ -51,6 +54,8 @@ class PlayerHands;
 class RateAppWindow;
 class RewardedMultiplierIndicator;
 class RewardedPanel;
+class RoboLaser;
+class RobotLimbs;
 class StartButton;
 class SurvivePanel;
 class SwipeHand;
@@ -98,6 +103,7 @@ struct AutoplaySettings {
     float aimHeight = 1.1f;              ///< units above an enemy's feet that the swipe crosses
     float bulletReach = 6.0f;            ///< units from the camera within which a bullet is cut
     float throwReach = 20.0f;            ///< units within which a shuriken is thrown at something
+    float laserReach = 45.0f;            ///< units within which a shuriken is thrown at a robot's laser
     int barrelWorthIt = 2;               ///< enemies around a barrel that make it worth setting off
     double lullBeforeStars = 3.0;  ///< real s with nothing in the sword's reach before stars are taken up
 };
@@ -141,6 +147,10 @@ private:
     Target WorthwhileBarrel(float reach);
     Target NearestEnemy(float reach);
     Target NearestObstacle(float reach);
+    /// A laser of the robot that is charging or firing: the one the hint hand marks, else the nearest.
+    Target LaserToBreak();
+    /// The head of a robot's breakable copy, still whole.
+    Target RobotHead(float reach);
     bool ShurikenInHand();
     /// True once the button now on screen has been in sight for the reaction time.
     bool Reacted(double now);
@@ -189,11 +199,16 @@ private:
     engine::ComponentCache<game::ExplosiveBarrel> allBarrels_;
     engine::ComponentCache<game::PlayerHands> hands_;
     engine::ComponentCache<game::SwipeHand> swipeHints_;
+    engine::ComponentCache<game::RoboLaser> allLasers_;
+    engine::ComponentCache<game::BlinkHandOnRoboLaser> laserHints_;
+    engine::ComponentCache<game::RobotLimbs> robotModels_;
     // Kept across frames: looking allocates nothing.
     std::vector<game::Enemy*> enemies_;
     std::vector<game::Bullet*> bullets_;
     std::vector<game::Obstacle*> obstacles_;
     std::vector<game::ExplosiveBarrel*> barrels_;
+    std::vector<game::RoboLaser*> lasers_;
+    std::vector<game::RobotLimbs*> models_;
     double busyUntil_ = 0;               // real s: the finger or the hand is busy until then
     double buttonSeenAt_ = -1;           // real s: when the button now on screen was first seen
     double nextChanceAt_ = 0;            // real s: a chance not taken waits until then

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "boss/boss_types.h"
 #include "core/core_content.h"
 #include "effects/effects_types.h"
 #include "enemies/enemies_types.h"
@@ -47,6 +48,7 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
     game::RegisterServiceTypes(registry);
     game::RegisterWeaponsTypes(registry);
     game::RegisterEnemiesTypes(registry);
+    game::RegisterBossTypes(registry);
     game::RegisterPlayerTypes(registry);
     game::RegisterScreenTypes(registry);
 }

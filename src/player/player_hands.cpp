@@ -298,7 +298,11 @@ void PlayerHands::HideHandWithShuriken() {
     engine::TweenEngine::Of(world()).LocalMove(hand->transform(), shurikenHidePlace, kPlacementTime);
     if (UsefulMethods* delays = UsefulMethods::Instance()) {
         engine::Handle<ShurikenGun> launcher(hand);
-        delays->DelayedCall(kPlacementTime, [launcher] {
+        engine::Handle<PlayerHands> self(this);
+        delays->DelayedCall(kPlacementTime, [launcher, self] {
+            // Stars taken up again meanwhile (a boss level hands them over as it starts) stay in hand.
+            const PlayerHands* hands = self.Get();
+            if (hands && hands->CurrentWeapon() == WeaponType::Shuriken) return;
             if (ShurikenGun* gun = launcher.Get()) {
                 gun->ResetGun();
                 gun->ResetNextShuriken();

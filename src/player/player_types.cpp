@@ -8,6 +8,7 @@
 #include "player/enemy_sounds.h"
 #include "player/input_manager.h"
 #include "player/player.h"
+#include "player/player_boss_fight.h"
 #include "player/player_hands.h"
 #include "player/player_health.h"
 #include "player/player_health_vignette.h"
@@ -79,6 +80,7 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("invertVertical", &InputManager::invertVertical);
     registry.AddComponent<PlayerHealth>("PlayerHealth")
         .Field("fullRecoveryTime", &PlayerHealth::fullRecoveryTime);
+    registry.AddComponent<PlayerBossFight>("PlayerBossFight");
     registry.AddComponent<PlayerHealthVignette>("PlayerHealthVignette")
         .Field("vignette", &PlayerHealthVignette::vignette);
     registry.AddComponent<RageMode>("RageMode")

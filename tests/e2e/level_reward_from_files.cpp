@@ -11,7 +11,9 @@ namespace {
 using json = nlohmann::json;
 
 // The component types that are enemies and carry a reward for the kill.
-bool IsEnemy(const std::string& type) { return type == "StrikingEnemy" || type == "ShootingEnemy"; }
+bool IsEnemy(const std::string& type) {
+    return type == "StrikingEnemy" || type == "ShootingEnemy" || type == "BossRobot";
+}
 
 // True when overrides by path reach a component that takes part in the reward
 // (a label's text on a screen changes nothing of it).

@@ -70,9 +70,10 @@ TEST_F(E2E, TheFirstLevelFromAFreshSaveIsWonThroughTheRatingAndPaysAtTheFinishAn
 TEST_F(E2E, EveryLevelInARowIsWonWithSkillOne) {
     shop = app::ShopChoice::Greedy;  // a player who gets this far spends the coins on the way
     Start(1);
+    // The robot counts for its waypoint, not as an enemy killed.
     const std::vector<std::pair<std::string, int>> expected = {
-        {"Level1", 3}, {"Level2", 5}, {"Level3", 7},  {"Level4", 5},  {"Level5", 6},
-        {"Level6", 7}, {"Level7", 9}, {"Level8", 15}, {"Level9", 17}, {"Level10", 22}};
+        {"Level1", 3}, {"Level2", 5},  {"Level3", 7},  {"Level4", 5},   {"Level5", 6},     {"Level6", 7},
+        {"Level7", 9}, {"Level8", 15}, {"Level9", 17}, {"Level10", 22}, {"BossLevel1", 0}, {"BossLevel2", 0}};
     std::size_t next = 0;  // the next level of the list; bonus levels and crafting come between
     for (int played = 0; next < expected.size() && played < 2 * int(expected.size()); ++played) {
         const app::LevelResult level = session->PlayLevel();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boss/boss_types.h"
 #include "core/animator_hashes.h"
 #include "core/core_content.h"
 #include "core/core_world.h"
@@ -54,6 +55,7 @@ struct EnemyTemplates : CoreWorld {
         RegisterWeaponsTypes(registry);
         RegisterEnemiesTypes(registry);
         RegisterPlayerTypes(registry);  // the enemy's voice and the pools' sound sources
+        RegisterBossTypes(registry);    // the battle pools hold the robot's breakable copy
         AnimatorHashes::CacheHashes();
         engine::AnimationSystem::Of(world);
         engine::TweenEngine::Of(world);
@@ -209,9 +211,9 @@ TEST_F(EnemyTemplates, EveryWeaponAndEnemyContentFileValidates) {
     for (const char* path :
          {"templates/enemies/MeleeEnemy.json", "templates/weapons/Shuriken.json",
           "templates/effects/Blood.json", "templates/effects/SliceIndicator.json",
-          "templates/effects/BattlePools.json", "assets/animators/HumanoidEnemy.json", "templates/enemies/HumanoidBody.json",
-          "assets/weapons/BladeColors.json", "assets/pools/Blood.json", "assets/pools/BloodGroup.json",
-          "assets/pools/SliceIndicator.json", "assets/pools/Shuriken.json",
+          "templates/effects/BattlePools.json", "assets/animators/HumanoidEnemy.json",
+          "templates/enemies/HumanoidBody.json", "assets/weapons/BladeColors.json", "assets/pools/Blood.json",
+          "assets/pools/BloodGroup.json", "assets/pools/SliceIndicator.json", "assets/pools/Shuriken.json",
           "assets/materials/SliceIndicator.json", "assets/materials/EnemyCut.json",
           "assets/materials/EnemySkin.json", "assets/materials/Blood.json"})
         content.ValidateFile(path, errors);
@@ -264,7 +266,8 @@ TEST_F(TemplateEnemy, ItsSkinFollowsTheBonesItsAnimatorRuns) {
     const std::vector<glm::vec3> running = WorldVertices(*skin);
     ASSERT_EQ(running.size(), standing.size());
     float furthest = 0;
-    for (std::size_t v = 0; v < running.size(); ++v) furthest = std::max(furthest, glm::distance(running[v], standing[v]));
+    for (std::size_t v = 0; v < running.size(); ++v)
+        furthest = std::max(furthest, glm::distance(running[v], standing[v]));
     EXPECT_GT(furthest, 0.1f) << "the legs swing in the run";
 }
 
@@ -273,9 +276,11 @@ TEST_F(TemplateEnemy, BothPiecesOfACutAreSkinnedToTheirOwnBonesAndFollowThem) {
     auto* slicing = enemy->GetComponent<SliceableRagdollParent>();
     slicing->delayBeforeSlice = 100;  // held frozen while the pieces are looked at
     engine::GameObject& katana = world.CreateObject("Katana");
-    katana.transform().SetPositionAndRotation({-1, 1.25f, 5}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    katana.transform().SetPositionAndRotation({-1, 1.25f, 5},
+                                              glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
     Sword& sword = katana.AddComponent<Sword>();
-    sword.prevPosition = katana.transform().position() - glm::vec3(0.1f, 0, 0);  // a level stroke at the chest
+    sword.prevPosition =
+        katana.transform().position() - glm::vec3(0.1f, 0, 0);  // a level stroke at the chest
     slicing->AppendSlice(sword);
     world.StepFrames(10);  // the pose, then the cut computed on the worker
 

@@ -253,6 +253,20 @@ TEST_F(PlayerHandsTest, WithTheShurikenATapThrowsAtTheAimPointAndSwipesAndHoldsD
                "shuriken hand away");
 }
 
+TEST_F(PlayerHandsTest, StarsTakenUpWhileTheirHandIsStillGoingAwayStayInHand) {
+    RunFor(1);
+    const int before = gun.resets;
+    // The sword at the level's start, then the stars a moment later (a boss level hands them over).
+    hub.ChangeWeapon.Raise(WeaponType::Katana);
+    RunFor(0.2);
+    hub.ChangeWeapon.Raise(WeaponType::Shuriken);
+    RunFor(1);
+    EXPECT_EQ(gun.resets, before) << "the put-away of the first change must not empty the hand of the second";
+    hub.ChangeWeapon.Raise(WeaponType::Katana);
+    RunFor(0.6);
+    EXPECT_EQ(gun.resets, before + 1) << "put away for good, it is reset";
+}
+
 TEST_F(PlayerHandsTest, ShurikenSkillRunsOnRealTimeAndLeavesTheKatanaInHand) {
     engine::GameObject& flash = world.CreateObject("SkillFlash");
     flash.SetActive(false);
