@@ -60,12 +60,16 @@ OpenedSave StartFresh(const std::string& path, SaveLock& lock, const std::string
     return KeepInMemory(path, fresh.reason);
 }
 
-// A sound save we may not write beside (a read-only folder): read it alone.
+// A save we may not write (a read-only folder, a file that refuses writes): read it alone.
 OpenedSave ReadOnly(const std::string& path, SaveLock& lock, const std::string& reason) {
     if (!IsPlainFile(path)) return KeepInMemory(path, reason);
     auto opened = SqlitePreferenceStore::Open(path, lock, Access::ReadOnly);
     if (opened.store) return Opened(std::move(opened.store), path);
-    return KeepInMemory(path, fmt::format("{}; reading it alone failed too: {}", reason, opened.reason));
+    const std::string both = fmt::format("{}; reading it alone failed too: {}", reason, opened.reason);
+    // Beside a lock we hold the folder takes new files: a save that can be
+    // neither written nor read there is damaged, and is moved aside like one.
+    if (lock.state() == SaveLock::State::Held) return StartFresh(path, lock, both);
+    return KeepInMemory(path, both);
 }
 
 }  // namespace
