@@ -107,15 +107,7 @@ engine::Routine Obstacle::DelayedSlice() {
     OnSliced.Clear();
 }
 
-void Obstacle::ReturnIndicators() {
-    for (const auto& marker : sliceIndicators) {
-        engine::GameObject* object = marker.Get();
-        if (!object) continue;
-        object->transform().SetLocalScale(indicatorOriginScale);
-        ReturnSliceIndicator(*object);
-    }
-    sliceIndicators.clear();
-}
+void Obstacle::ReturnIndicators() { ReturnSliceIndicators(sliceIndicators, &indicatorOriginScale); }
 
 void Obstacle::EnableGravity() {
     // The pieces are loose debris from here on: the obstacle takes no more strokes.

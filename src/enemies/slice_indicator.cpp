@@ -12,7 +12,8 @@ glm::vec3 NearestBladePoint(const Sword& sword, glm::vec3 target) {
     return origin + blade * glm::dot(target - origin, blade);
 }
 
-engine::GameObject* SpawnSliceIndicator(glm::vec3 place, glm::vec3 normal, const engine::MaterialRef& material) {
+engine::GameObject* SpawnSliceIndicator(glm::vec3 place, glm::vec3 normal,
+                                        const engine::MaterialRef& material) {
     const float length = glm::length(normal);
     const glm::quat facing =
         length > 0 ? glm::quat(glm::vec3(0, 1, 0), normal / length) : glm::quat(1, 0, 0, 0);
@@ -26,6 +27,16 @@ engine::GameObject* SpawnSliceIndicator(glm::vec3 place, glm::vec3 normal, const
 
 void ReturnSliceIndicator(engine::GameObject& marker) {
     if (ObjectPooler* pooler = ObjectPooler::Instance()) pooler->ReturnObject(marker, marker.name);
+}
+
+void ReturnSliceIndicators(std::vector<engine::Handle<engine::GameObject>>& markers, const glm::vec3* scale) {
+    for (const auto& marker : markers) {
+        engine::GameObject* object = marker.Get();
+        if (!object) continue;
+        if (scale) object->transform().SetLocalScale(*scale);
+        ReturnSliceIndicator(*object);
+    }
+    markers.clear();
 }
 
 }  // namespace game

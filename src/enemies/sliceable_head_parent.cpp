@@ -70,7 +70,8 @@ void SliceableHeadParent::RestartDelayedSlice() {
 }
 
 void SliceableHeadParent::SpawnIndicator(glm::vec3 sliceNormal, glm::vec3 slicePlace) {
-    const glm::vec3 place = SliceableRagdollParent::ProjectPointOnPlane(sliceNormal, slicePlace, HeadCenter());
+    const glm::vec3 place =
+        SliceableRagdollParent::ProjectPointOnPlane(sliceNormal, slicePlace, HeadCenter());
     engine::GameObject* marker = SpawnSliceIndicator(
         place, sliceNormal, sliceableHead ? sliceableHead->sliceIndicatorMaterial : engine::MaterialRef{});
     if (!marker) return;
@@ -94,13 +95,7 @@ engine::Routine SliceableHeadParent::DelayedSlice() {
 }
 
 void SliceableHeadParent::ReturnIndicators() {
-    for (const auto& marker : sliceIndicators) {
-        engine::GameObject* object = marker.Get();
-        if (!object) continue;
-        object->transform().SetLocalScale(indicatorOriginScale);
-        ReturnSliceIndicator(*object);
-    }
-    sliceIndicators.clear();
+    ReturnSliceIndicators(sliceIndicators, &indicatorOriginScale);
 }
 
 engine::Transform& SliceableHeadParent::BodyRoot() const {

@@ -154,11 +154,7 @@ void SliceableRagdollParent::SpawnIndicator(glm::vec3 sliceNormal, glm::vec3 sli
         sliceIndicators.emplace_back(marker);
 }
 
-void SliceableRagdollParent::ReturnIndicators() {
-    for (const auto& marker : sliceIndicators)
-        if (engine::GameObject* object = marker.Get()) ReturnSliceIndicator(*object);
-    sliceIndicators.clear();
-}
+void SliceableRagdollParent::ReturnIndicators() { ReturnSliceIndicators(sliceIndicators); }
 
 // ------------------------------------------------------------------ cutting and release
 
