@@ -194,6 +194,8 @@ Run RunLevel(const Level& level, bool recordStacks) {
             session.Step();
         if (session.world().activeScene().name() != level.scene) return run;
     }
+    // The level's first frame runs every component's Start: it ends the load, and is not measured.
+    session.Step();
     FrameLog log(session.world().GetSystem<engine::SlicerSystem>());
     log.recordQuietStacks = recordStacks;
     game::Observer* hub = session.hub();
