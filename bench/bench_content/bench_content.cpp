@@ -45,18 +45,20 @@ std::string SceneText(int objectCount = kObjects) {
     std::string text = R"({"objects": [)";
     for (int group = 0; group < objectCount / 10; ++group) {
         if (group > 0) text += ',';
-        fmt::format_to(std::back_inserter(text),
-                       R"({{"name": "Group{}", "components": [{{"type": "Mover"}}, {{"type": "Striker", "damage": 2}}, )"
-                       R"({{"type": "Marker"}}], "children": [)",
-                       group);
+        fmt::format_to(
+            std::back_inserter(text),
+            R"({{"name": "Group{}", "components": [{{"type": "Mover"}}, {{"type": "Striker", "damage": 2}}, )"
+            R"({{"type": "Marker"}}], "children": [)",
+            group);
         for (int i = 0; i < 9; ++i) {
             if (i > 0) text += ',';
-            fmt::format_to(std::back_inserter(text),
-                           R"({{"name": "Child{0}", "position": [{0}, 0, {1}], "components": [)"
-                           R"({{"type": "Mover", "movementSpeed": 6, "offset": [1, 2, 3], "target": "Group{1}"}}, )"
-                           R"({{"type": "Striker", "attackPeriod": 0.5, "delays": [0.1, 0.2]}}, )"
-                           R"({{"type": "Marker", "label": "enemy"}}]}})",
-                           i, group);
+            fmt::format_to(
+                std::back_inserter(text),
+                R"({{"name": "Child{0}", "position": [{0}, 0, {1}], "components": [)"
+                R"({{"type": "Mover", "movementSpeed": 6, "offset": [1, 2, 3], "target": "Group{1}"}}, )"
+                R"({{"type": "Striker", "attackPeriod": 0.5, "delays": [0.1, 0.2]}}, )"
+                R"({{"type": "Marker", "label": "enemy"}}]}})",
+                i, group);
         }
         text += "]}";
     }
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
     const double perObjectSmall = results.NanosPerIteration(fmt::format("Validate/{}", kObjects)) / kObjects;
     const double perObjectLarge =
         results.NanosPerIteration(fmt::format("Validate/{}", kManyObjects)) / kManyObjects;
-    bench::PrintFigure("content_500k_per_object_vs_2k", perObjectSmall > 0 ? perObjectLarge / perObjectSmall : 0,
-                       bench::Goal::AtMost, 1.5);
+    bench::PrintFigure("content_500k_per_object_vs_2k",
+                       perObjectSmall > 0 ? perObjectLarge / perObjectSmall : 0, bench::Goal::AtMost, 1.5);
     return 0;
 }

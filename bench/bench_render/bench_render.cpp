@@ -9,8 +9,8 @@
 // rendered frames are printed.
 
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <epoxy/gl.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,7 +58,8 @@ bool InDriver(void* const* frames, int depth) {
         Dl_info info;
         if (!dladdr(frames[i], &info) || !info.dli_fname) continue;
         const std::string_view file = info.dli_fname;
-        for (std::string_view library : {"_dri.so", "libgallium", "libLLVM", "libGLX", "libEGL", "libglapi", "libGL"})
+        for (std::string_view library :
+             {"_dri.so", "libgallium", "libLLVM", "libGLX", "libEGL", "libglapi", "libGL"})
             if (file.find(library) != std::string_view::npos) return true;
     }
     return false;
@@ -76,7 +77,8 @@ void RecordStack() {
     }
     bool found = false;
     for (int i = 0; i < stacksUsed && !found; ++i)
-        if (stacks[i].depth == depth && std::memcmp(stacks[i].frames, frames, sizeof(void*) * std::size_t(depth)) == 0) {
+        if (stacks[i].depth == depth &&
+            std::memcmp(stacks[i].frames, frames, sizeof(void*) * std::size_t(depth)) == 0) {
             ++stacks[i].count;
             found = true;
         }
@@ -186,18 +188,27 @@ int main(int argc, char** argv) {
     long allCalls = 0, gameCalls = 0;
     for (std::size_t i = kFramesPerSecond; i < drawn.size(); ++i) allCalls += drawn[i].heapCalls;
     for (std::size_t i = kFramesPerSecond; i < headless.size(); ++i) gameCalls += headless[i].heapCalls;
-    const double counted = classified.size() > std::size_t(kFramesPerSecond) ? double(classified.size() - kFramesPerSecond) : 1;
+    const double counted =
+        classified.size() > std::size_t(kFramesPerSecond) ? double(classified.size() - kFramesPerSecond) : 1;
     // Outside the driver a rendered frame makes the game's calls and whatever our drawing adds.
     const double ownDrawing = std::max(0.0, double(ownCalls - gameCalls)) / counted;
-    fmt::print("level 3, {} frames: median frame headless {:.0f} us, drawn at 540x960 {:.0f} us, at 1080x1920 {:.0f} us\n",
-               drawn.size(), headlessMicros, smallMicros, largeMicros);
+    fmt::print(
+        "level 3, {} frames: median frame headless {:.0f} us, drawn at 540x960 {:.0f} us, at 1080x1920 "
+        "{:.0f} us\n",
+        drawn.size(), headlessMicros, smallMicros, largeMicros);
     fmt::print("heap calls per frame after the first second: {:.2f} drawn, of which drawing adds {:.2f}\n",
-               drawn.size() > std::size_t(kFramesPerSecond) ? double(allCalls) / double(drawn.size() - kFramesPerSecond) : 0.0,
+               drawn.size() > std::size_t(kFramesPerSecond)
+                   ? double(allCalls) / double(drawn.size() - kFramesPerSecond)
+                   : 0.0,
                heapCalls);
-    fmt::print("of a rendered frame's heap calls, {:.2f} are made inside the GL driver (Mesa llvmpipe), {:.2f} by our drawing\n",
-               double(driverCalls) / counted, ownDrawing);
-    bench::PrintFigure("window_fps_540x960", smallMicros > 0 ? 1e6 / smallMicros : 0, bench::Goal::AtLeast, 60);
-    bench::PrintFigure("window_fps_1080x1920", largeMicros > 0 ? 1e6 / largeMicros : 0, bench::Goal::AtLeast, 30);
+    fmt::print(
+        "of a rendered frame's heap calls, {:.2f} are made inside the GL driver (Mesa llvmpipe), {:.2f} by "
+        "our drawing\n",
+        double(driverCalls) / counted, ownDrawing);
+    bench::PrintFigure("window_fps_540x960", smallMicros > 0 ? 1e6 / smallMicros : 0, bench::Goal::AtLeast,
+                       60);
+    bench::PrintFigure("window_fps_1080x1920", largeMicros > 0 ? 1e6 / largeMicros : 0, bench::Goal::AtLeast,
+                       30);
     bench::PrintFigure("render_heap_calls_per_frame", heapCalls, bench::Goal::AtMost, 0);
     bench::PrintFigure("render_heap_calls_per_frame_outside_driver", ownDrawing, bench::Goal::AtMost, 0);
     return 0;

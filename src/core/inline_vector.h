@@ -4,11 +4,11 @@
 // being released, touches no heap unless it outgrows N.
 
 #include <array>
-#include "platform/scene/check.h"
 #include <cstddef>
 #include <iterator>
 #include <utility>
 #include <vector>
+#include "platform/scene/check.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 // pushing and popping up to N never allocates again.
 
 #include <algorithm>
-#include "platform/scene/check.h"
 #include <cstddef>
 #include <vector>
+#include "platform/scene/check.h"
 
 namespace game {
 

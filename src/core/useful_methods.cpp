@@ -1,7 +1,7 @@
 #include "core/useful_methods.h"
 
-#include "platform/scene/check.h"
 #include <glm/glm.hpp>
+#include "platform/scene/check.h"
 
 #include "platform/scene/world.h"
 

@@ -22,11 +22,11 @@ public:
     static constexpr float kHalfSpeed = 3.0f;       ///< units per second of each cut half
     static constexpr float kCutModelRadius = 0.5f;  ///< radius of the detached model's sphere collider
 
-    float speed = 10.0f;                               ///< units per second (set in the template)
-    engine::Handle<engine::RigidBody> rigidbody;       ///< the flying body (set in the template)
+    float speed = 10.0f;                                  ///< units per second (set in the template)
+    engine::Handle<engine::RigidBody> rigidbody;          ///< the flying body (set in the template)
     engine::Handle<engine::TrailRenderer> trailRenderer;  ///< its trail (set in the template)
-    engine::Handle<engine::Sliceable> sliceable;       ///< the cuttable model, a child (set in the template)
-    bool canReturn = true;                             ///< cleared by a cut; never set again
+    engine::Handle<engine::Sliceable> sliceable;  ///< the cuttable model, a child (set in the template)
+    bool canReturn = true;                        ///< cleared by a cut; never set again
 
     /// Trail cleared and shown, velocity along the forward axis; back to the pool 10 s later unless cut.
     void Launch();

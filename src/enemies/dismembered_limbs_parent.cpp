@@ -17,9 +17,11 @@ void DismemberedLimbsParent::Awake() {
     // Subscribers of one limb run in this order: critical hit, count, arm, leg.
     subscriptions_.push_back(head->OnClipped().Add([this] { CriticalHit(engine::HumanBodyBones::Head); }));
     if (hips)
-        subscriptions_.push_back(hips->OnClipped().Add([this] { CriticalHit(engine::HumanBodyBones::Hips); }));
+        subscriptions_.push_back(
+            hips->OnClipped().Add([this] { CriticalHit(engine::HumanBodyBones::Hips); }));
     for (const auto& limb : allLimbs)
-        if (IClippable* clippable = AsClippable(limb)) Listen(*clippable, &DismemberedLimbsParent::CountTowardsMax);
+        if (IClippable* clippable = AsClippable(limb))
+            Listen(*clippable, &DismemberedLimbsParent::CountTowardsMax);
     for (const auto& limb : rightArm)
         if (limb) subscriptions_.push_back(limb->OnClipped().Add([this] { OnRightArmClipped.Raise(); }));
     for (const auto* side : {&rightLeg, &leftLeg})
@@ -31,7 +33,8 @@ void DismemberedLimbsParent::AddLimbs(const std::vector<engine::Handle<Limb>>& l
         if (limb) allLimbs.emplace_back(limb.Get());
 }
 
-void DismemberedLimbsParent::Listen(const engine::Handle<Limb>& limb, void (DismemberedLimbsParent::*handler)()) {
+void DismemberedLimbsParent::Listen(const engine::Handle<Limb>& limb,
+                                    void (DismemberedLimbsParent::*handler)()) {
     if (limb) Listen(*limb, handler);
 }
 

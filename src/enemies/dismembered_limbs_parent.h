@@ -14,15 +14,15 @@ namespace game {
 class DismemberedLimbsParent : public engine::Component {
     ENGINE_COMPONENT(DismemberedLimbsParent)
 public:
-    int maxClippedLimbs = 4;                ///< limb cuts that finish the body
-    engine::Handle<CriticalLimb> head;      ///< its cut is a critical hit on the head bone
-    engine::Handle<CriticalLimb> hips;      ///< its cut is a critical hit on the hips bone
+    int maxClippedLimbs = 4;            ///< limb cuts that finish the body
+    engine::Handle<CriticalLimb> head;  ///< its cut is a critical hit on the head bone
+    engine::Handle<CriticalLimb> hips;  ///< its cut is a critical hit on the hips bone
     std::vector<engine::Handle<Limb>> rightArm, leftArm, rightLeg, leftLeg;  ///< inner limbs first
 
-    engine::Event<> OnRightArmClipped;                        ///< a right-arm limb was cut
-    engine::Event<> OnLegClipped;                             ///< a leg limb was cut
-    engine::Event<> OnMaxLimbsClipped;                        ///< the body is finished
-    engine::Event<engine::HumanBodyBones> OnCriticalHit;      ///< the head or the hips were cut
+    engine::Event<> OnRightArmClipped;                    ///< a right-arm limb was cut
+    engine::Event<> OnLegClipped;                         ///< a leg limb was cut
+    engine::Event<> OnMaxLimbsClipped;                    ///< the body is finished
+    engine::Event<engine::HumanBodyBones> OnCriticalHit;  ///< the head or the hips were cut
 
     /// Leg limbs cut so far.
     int ClippedLegsCount() const { return clippedLegsCount_; }

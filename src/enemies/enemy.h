@@ -45,7 +45,7 @@ public:
     /// Before the first frame: finds the player.
     void Start() override;
 
-    static constexpr int kLayerGround = 8;  ///< the ground's physics layer
+    static constexpr int kLayerGround = 8;    ///< the ground's physics layer
     static constexpr float kTurnRate = 2.0f;  ///< share of the turn per second towards the player
 
 protected:

@@ -14,10 +14,10 @@ class GunHoldIK : public engine::Component {
 public:
     static constexpr float kBlendRate = 2.0f;  ///< share of the way to full weight per second
 
-    engine::Handle<engine::Animator> animator;         ///< the body's animator (set in the template)
-    engine::Handle<engine::Transform> handsIKTarget;   ///< where both hands grip the gun (set in the template)
-    bool canHold = false;                              ///< the hands reach for the grip
-    float weight = 0.0f;                               ///< 0..1: the goals' current weight
+    engine::Handle<engine::Animator> animator;        ///< the body's animator (set in the template)
+    engine::Handle<engine::Transform> handsIKTarget;  ///< where both hands grip the gun (set in the template)
+    bool canHold = false;                             ///< the hands reach for the grip
+    float weight = 0.0f;                              ///< 0..1: the goals' current weight
 
     /// Switches the hold on or off.
     void CanHold(bool value) { canHold = value; }

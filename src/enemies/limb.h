@@ -19,10 +19,10 @@ public:
     /// inverts its bones' matrices, which a zero scale would make infinite.
     static constexpr float kClippedScale = 1e-3f;
 
-    std::shared_ptr<Pool> fullLimbWithChildLimbs;  ///< loose copy of this limb with its outer limbs
-    std::shared_ptr<Pool> limbAsPart;              ///< loose copy of this limb alone
-    engine::Handle<Limb> childLimb;                ///< the next limb outwards; optional
-    bool isClipped = false;                        ///< cut off, or lost with an inner limb
+    std::shared_ptr<Pool> fullLimbWithChildLimbs;    ///< loose copy of this limb with its outer limbs
+    std::shared_ptr<Pool> limbAsPart;                ///< loose copy of this limb alone
+    engine::Handle<Limb> childLimb;                  ///< the next limb outwards; optional
+    bool isClipped = false;                          ///< cut off, or lost with an inner limb
     engine::Handle<engine::GameObject> spawnedLimb;  ///< the loose copy, once cut
     engine::MaterialRef spawnedSliceMaterial;        ///< cut-face material of the loose copy
 
@@ -32,7 +32,9 @@ public:
     void CutOff() override;
 
     /// The cut-face material the loose copy gets.
-    void SetSliceMaterial(engine::MaterialRef sliceMaterial) { spawnedSliceMaterial = std::move(sliceMaterial); }
+    void SetSliceMaterial(engine::MaterialRef sliceMaterial) {
+        spawnedSliceMaterial = std::move(sliceMaterial);
+    }
     /// This limb and every limb down its childLimb chain count as cut.
     void SetUnclippable();
 

@@ -12,7 +12,8 @@ bool PlaneCrossesLimb(const engine::SlicePlane& plane, const engine::Transform& 
 }
 
 void LimbCutter::Start() {
-    if (body) onStroke_ = body->OnStroke.Add([this](const engine::SlicePlane& plane) { CutLimbsCrossedBy(plane); });
+    if (body)
+        onStroke_ = body->OnStroke.Add([this](const engine::SlicePlane& plane) { CutLimbsCrossedBy(plane); });
     if (head) onHeadSliced_ = head->OnSliced.Add([this] { OnHeadSliced(); });
     if (limbs) onFinished_ = limbs->OnMaxLimbsClipped.Add([this] { Finish(); });
 }
@@ -53,7 +54,8 @@ void LimbCutter::Finish() {
     if (finished_) return;
     finished_ = true;
     // A body already being cut dies when its pieces go.
-    if (SliceableRagdollParent* cut = body.Get(); cut && (cut->IsInSlicePose() || cut->slicesCount > 0)) return;
+    if (SliceableRagdollParent* cut = body.Get(); cut && (cut->IsInSlicePose() || cut->slicesCount > 0))
+        return;
     if (Ragdoll* fall = ragdoll.Get(); fall && fall->IsValid()) {
         fall->SetRagdollEnabled(true);
         if (fall->animator) Release(fall->animator->transform());

@@ -24,7 +24,7 @@ public:
     engine::Handle<SliceableRagdollParent> body;   ///< the body strokes come through
     engine::Handle<Ragdoll> ragdoll;               ///< what a finished body falls as; optional
     engine::Handle<EnemyHealth> enemyHealth;       ///< what a finished body kills
-    float remainsLifetime = 5.0f;  ///< seconds the fallen body and the head's pieces stay
+    float remainsLifetime = 5.0f;                  ///< seconds the fallen body and the head's pieces stay
 
     /// Subscribes to the body's strokes, the head's throw and the limbs' end.
     void Start() override;

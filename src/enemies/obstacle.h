@@ -27,22 +27,22 @@ class Sword;
 class Obstacle : public engine::Component {
     ENGINE_COMPONENT(Obstacle)
 public:
-    static constexpr float kFallSpeed = 10.0f;       ///< units per second of each falling piece
-    static constexpr float kCountDelay = 0.5f;       ///< s from the fall to being counted
-    static constexpr float kRefreezeTime = 0.1f;     ///< s a fresh cut's pieces cannot be cut again
-    static constexpr float kMarkerWidening = 10.0f;  ///< units a marker is widened along its local x
+    static constexpr float kFallSpeed = 10.0f;        ///< units per second of each falling piece
+    static constexpr float kCountDelay = 0.5f;        ///< s from the fall to being counted
+    static constexpr float kRefreezeTime = 0.1f;      ///< s a fresh cut's pieces cannot be cut again
+    static constexpr float kMarkerWidening = 10.0f;   ///< units a marker is widened along its local x
     static constexpr float kMinNormalLength = 1e-6f;  ///< shorter stroke normals are no cut
 
-    float delayBeforeSlice = 0.5f;                     ///< s of quiet after the last stroke (set in the template)
-    engine::Handle<engine::Sliceable> sliceable;       ///< the model the slicer cuts (set in the template)
+    float delayBeforeSlice = 0.5f;                ///< s of quiet after the last stroke (set in the template)
+    engine::Handle<engine::Sliceable> sliceable;  ///< the model the slicer cuts (set in the template)
     engine::Handle<engine::Transform> sliceIndicatorPlace;  ///< anchor the markers are projected from
-    engine::MaterialRef sliceIndicatorMaterial;        ///< material of the cut markers (set in the template)
+    engine::MaterialRef sliceIndicatorMaterial;  ///< material of the cut markers (set in the template)
 
     /// Raised once, when the pieces have fallen apart; its waypoint counts it.
     engine::Event<> OnSliced;
 
-    engine::RoutineHandle delayedSlice;                              ///< the pending fall-apart
-    std::vector<engine::Handle<engine::RigidBody>> rigidbodies;      ///< bodies of the pieces cut so far
+    engine::RoutineHandle delayedSlice;                               ///< the pending fall-apart
+    std::vector<engine::Handle<engine::RigidBody>> rigidbodies;       ///< bodies of the pieces cut so far
     std::vector<engine::Handle<engine::GameObject>> sliceIndicators;  ///< markers shown on it
     glm::vec3 indicatorOriginScale{1};  ///< a pooled marker's scale, restored when it goes back
     bool canBeSliced = true;            ///< strokes are accepted

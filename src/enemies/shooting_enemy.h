@@ -18,8 +18,8 @@ namespace game {
 class ShootingEnemy : public Enemy {
     ENGINE_COMPONENT(ShootingEnemy)
 public:
-    static constexpr float kMinExtraPause = 0.5f;  ///< s: least time added to `shootPeriod` per shot
-    static constexpr float kMaxExtraPause = 1.5f;  ///< s: most time added to `shootPeriod` per shot
+    static constexpr float kMinExtraPause = 0.5f;   ///< s: least time added to `shootPeriod` per shot
+    static constexpr float kMaxExtraPause = 1.5f;   ///< s: most time added to `shootPeriod` per shot
     static constexpr float kSliceDamage = 1000.0f;  ///< damage of a completed cut
 
     float shootPeriod = 1.0f;                                       ///< s: base time between shots

@@ -28,15 +28,15 @@ public:
     /// Added to a marker's scale as it came from the pool: a wide, thin slab.
     static constexpr glm::vec3 kIndicatorGrowth{10.0f, 0.1f, 10.0f};
 
-    engine::Handle<SliceableHead> sliceableHead;  ///< supplies the marker material
+    engine::Handle<SliceableHead> sliceableHead;   ///< supplies the marker material
     engine::Handle<engine::Transform> headCenter;  ///< centre of the head
     float delayBeforeSlice = 0.5f;  ///< seconds of quiet after the last stroke before the throw
     engine::Event<> OnSliced;       ///< the head has been thrown apart
 
-    bool alreadySliced = false;  ///< thrown apart; later strokes are ignored
-    int slicesCount = 0;         ///< strokes received
-    int maxSlicesCount = 10;     ///< strokes 1 to maxSlicesCount − 1 cut
-    engine::RoutineHandle delayedSlice;                               ///< the pending throw
+    bool alreadySliced = false;          ///< thrown apart; later strokes are ignored
+    int slicesCount = 0;                 ///< strokes received
+    int maxSlicesCount = 10;             ///< strokes 1 to maxSlicesCount − 1 cut
+    engine::RoutineHandle delayedSlice;  ///< the pending throw
     std::vector<engine::Handle<engine::GameObject>> sliceIndicators;  ///< markers on this head
     glm::vec3 indicatorOriginScale{1.0f};  ///< a marker's scale as it came from the pool
 

@@ -32,10 +32,11 @@ bool ArenaController::AllDefeated() const {
 }
 
 bool ArenaController::ReleasedOneFights() const {
-    return std::any_of(arenaEnemies.begin(), arenaEnemies.end(), [this](const engine::Handle<StrikingEnemy>& enemy) {
-        if (IsDefeated(enemy)) return false;
-        return std::find(enemies.begin(), enemies.end(), enemy) == enemies.end();
-    });
+    return std::any_of(arenaEnemies.begin(), arenaEnemies.end(),
+                       [this](const engine::Handle<StrikingEnemy>& enemy) {
+                           if (IsDefeated(enemy)) return false;
+                           return std::find(enemies.begin(), enemies.end(), enemy) == enemies.end();
+                       });
 }
 
 void ArenaController::NextEnemy() {

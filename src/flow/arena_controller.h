@@ -24,8 +24,8 @@ public:
     /// The player (scene); nothing reads it. Held by its update-list base, as the
     /// player's folder stands above the level flow.
     engine::Handle<MonoCached> player;
-    std::vector<engine::Handle<StrikingEnemy>> enemies;  ///< not yet released (scene)
-    int nextEnemyIndex = 0;                              ///< the one drawn last
+    std::vector<engine::Handle<StrikingEnemy>> enemies;       ///< not yet released (scene)
+    int nextEnemyIndex = 0;                                   ///< the one drawn last
     std::vector<engine::Handle<StrikingEnemy>> arenaEnemies;  ///< every enemy of the arena, taken at Start
 
     /// Blocks every enemy's movement; subscribes to the game's start and to every defeat.

@@ -90,7 +90,8 @@ public:
     /// A skin's or weapon's unlock flag, through `For` with its progress key.
     static constexpr StoredInt StoredUnlockFlag{PrefsProgressSuffix, 0, 0, 1};
     /// The chest reward row that comes next; past the table's end it starts over.
-    static constexpr StoredInt StoredNextChestRewardIndex{PrefsNextRewardedChestRewardIndex, 0, 0, MaxUILevel};
+    static constexpr StoredInt StoredNextChestRewardIndex{PrefsNextRewardedChestRewardIndex, 0, 0,
+                                                          MaxUILevel};
     static constexpr StoredInt StoredCurrentPaletteIndex{PrefsCurrentPaletteIndex, 0, 0, MaxUILevel};
     static constexpr StoredInt StoredNextPaletteProgress{PrefsNextPaletteProgress, 0, 0, MaxUILevel};
     static constexpr StoredInt StoredTutorialPassed{PrefsIsTutorialPassed, 0, 0, 1};
@@ -98,8 +99,10 @@ public:
     static constexpr StoredInt StoredHapticEnabled{PrefsHapticEnabled, 0, 0, 1};
     static constexpr StoredInt StoredSwordCrafted{PrefsSwordCraftedAtLeastOnce, 0, 0, 1};
     static constexpr StoredInt StoredDailyRewardLatch{PrefsDailyRewardIsShowedToday, 0, 0, 1};
-    static constexpr StoredInt StoredAppLaunches{PrefsAppLaunchesCount, 0, 0, std::numeric_limits<int>::max()};
-    static constexpr StoredInt StoredLastBonusPanelLevel{PrefsLastLevelShowedBonusLevelPanel, 0, 0, MaxUILevel};
+    static constexpr StoredInt StoredAppLaunches{PrefsAppLaunchesCount, 0, 0,
+                                                 std::numeric_limits<int>::max()};
+    static constexpr StoredInt StoredLastBonusPanelLevel{PrefsLastLevelShowedBonusLevelPanel, 0, 0,
+                                                         MaxUILevel};
     static constexpr StoredInt StoredLastSelectedSkin{PrefsLastSelectedSkin, 0, 0,
                                                       int(SwordSkin::CustomKatana)};
 

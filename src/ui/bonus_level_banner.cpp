@@ -24,10 +24,12 @@ void BonusLevelBanner::Awake() {
 }
 
 void BonusLevelBanner::TryShowButton() {
-    if (!ShowsOn(PlayerProgress::CurrentUILevel(), BonusLevelLoader::IsOnBonusLevel(), RewardedReady())) return;
+    if (!ShowsOn(PlayerProgress::CurrentUILevel(), BonusLevelLoader::IsOnBonusLevel(), RewardedReady()))
+        return;
     if (engine::Button* button = loadLevelButton.Get())
         if (auto* image = button->gameObject().GetComponent<engine::Image>())
-            if (const BonusLevelLoader* loader = BonusLevelLoader::Instance()) image->sprite = loader->NextLevelIcon();
+            if (const BonusLevelLoader* loader = BonusLevelLoader::Instance())
+                image->sprite = loader->NextLevelIcon();
     if (RewardedPanel* panel = rewardedPanel.Get()) {
         panel->ShowPanel();
         panel->StartCount([this] { TryLoadBonusLevel(); }, [] {});

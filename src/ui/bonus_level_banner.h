@@ -19,7 +19,7 @@ class BonusLevelBanner : public engine::Component {
 public:
     static constexpr int kFirstLevel = 3;  ///< the banner shows from this UI level on
 
-    engine::Handle<RewardedPanel> rewardedPanel;    ///< the countdown the banner runs on
+    engine::Handle<RewardedPanel> rewardedPanel;     ///< the countdown the banner runs on
     engine::Handle<engine::Button> loadLevelButton;  ///< its image shows the next bonus level
 
     /// True on UI level `uiLevel` of a normal level, with an ad ready.

@@ -38,7 +38,8 @@ engine::Routine BonusLevelPanel::ShowNextFrame() {
     co_await engine::NextFrame();
     if (engine::Image* image = levelImage.Get()) {
         image->color = engine::colors::white;
-        if (const BonusLevelLoader* loader = BonusLevelLoader::Instance()) image->sprite = loader->NextLevelIcon();
+        if (const BonusLevelLoader* loader = BonusLevelLoader::Instance())
+            image->sprite = loader->NextLevelIcon();
     }
     if (engine::GameObject* window = container.Get()) window->SetActive(true);
     if (RewardedPanel* panel = rewardedPanel.Get()) {
@@ -59,7 +60,8 @@ void BonusLevelPanel::TryLoadBonusLevel() {
 }
 
 void BonusLevelPanel::Close() {
-    Prefs::Store().SetInt(GameConstants::PrefsLastLevelShowedBonusLevelPanel, PlayerProgress::CurrentUILevel());
+    Prefs::Store().SetInt(GameConstants::PrefsLastLevelShowedBonusLevelPanel,
+                          PlayerProgress::CurrentUILevel());
     if (engine::GameObject* window = container.Get()) window->SetActive(false);
 }
 

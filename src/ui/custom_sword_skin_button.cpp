@@ -27,7 +27,8 @@ int CustomSwordSkinButton::IconIndex(std::string_view saved, const char* const (
 }
 
 void CustomSwordSkinButton::Awake() {
-    if (Observer* hub = Observer::Instance()) onLoadNextScene_ = hub->OnLoadNextScene.Add([this] { UpdateButton(); });
+    if (Observer* hub = Observer::Instance())
+        onLoadNextScene_ = hub->OnLoadNextScene.Add([this] { UpdateButton(); });
     UpdateButton();
 }
 
@@ -43,9 +44,12 @@ void CustomSwordSkinButton::UpdateButton() {
     if (blade && !color.empty() && colorsHolder)
         if (const std::optional<int> index = colorsHolder->IndexOfSaved(color))
             blade->color = colorsHolder->colors[std::size_t(*index)];
-    if (blade) blade->sprite = IconOf(bladeIcons, IconIndex(store.GetString(GameConstants::PrefsSavedBlade), kBladeNames));
+    if (blade)
+        blade->sprite =
+            IconOf(bladeIcons, IconIndex(store.GetString(GameConstants::PrefsSavedBlade), kBladeNames));
     if (engine::Image* hilt = hiltImage.Get())
-        hilt->sprite = IconOf(hiltIcons, IconIndex(store.GetString(GameConstants::PrefsSavedHilt), kHiltNames));
+        hilt->sprite =
+            IconOf(hiltIcons, IconIndex(store.GetString(GameConstants::PrefsSavedHilt), kHiltNames));
 }
 
 }  // namespace game

@@ -22,11 +22,13 @@ namespace game {
 class CustomSwordSkinButton : public engine::Component {
     ENGINE_COMPONENT(CustomSwordSkinButton)
 public:
-    engine::Handle<engine::Image> bladeImage;  ///< the blade's icon
-    engine::Handle<engine::Image> hiltImage;   ///< the hilt's icon
+    engine::Handle<engine::Image> bladeImage;   ///< the blade's icon
+    engine::Handle<engine::Image> hiltImage;    ///< the hilt's icon
     std::shared_ptr<BladeColors> colorsHolder;  ///< the palette saved colours come from
-    std::vector<std::shared_ptr<const engine::Sprite>> bladeIcons;  ///< "Katana_blade", "Cyber_blade", "Light_saber_blade"
-    std::vector<std::shared_ptr<const engine::Sprite>> hiltIcons;   ///< "Katana_hilt", "Cyber_hilt", "Light_saber_hilt"
+    std::vector<std::shared_ptr<const engine::Sprite>>
+        bladeIcons;  ///< "Katana_blade", "Cyber_blade", "Light_saber_blade"
+    std::vector<std::shared_ptr<const engine::Sprite>>
+        hiltIcons;  ///< "Katana_hilt", "Cyber_hilt", "Light_saber_hilt"
 
     /// Index of a saved part name among the three known ones of `names`; none for another name.
     static int IconIndex(std::string_view saved, const char* const (&names)[3]);

@@ -57,10 +57,11 @@ void DailyRewardPanel::TryShowPanel() {
         return;
     // From here this run makes no further attempt, whatever the date says.
     store.SetInt(GameConstants::PrefsDailyRewardIsShowedToday, 1);
-    lastDailyRewardDate = store.HasKey(GameConstants::PrefsLastDailyRewardDate)
-                              ? engine::DateTime::ParseOrMin(store.GetString(GameConstants::PrefsLastDailyRewardDate),
-                                                             "save: LastDailyRewardDate")
-                              : engine::DateTime::Min();
+    lastDailyRewardDate =
+        store.HasKey(GameConstants::PrefsLastDailyRewardDate)
+            ? engine::DateTime::ParseOrMin(store.GetString(GameConstants::PrefsLastDailyRewardDate),
+                                           "save: LastDailyRewardDate")
+            : engine::DateTime::Min();
     if (!RewardIsDue(lastDailyRewardDate, Now())) return;
     SetShown(container, true);
     SetText(rewardText, dailyReward);

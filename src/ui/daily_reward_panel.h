@@ -12,8 +12,8 @@
 
 #include "platform/routine/routine.h"
 #include "platform/scene/component.h"
-#include "platform/scene/handle.h"
 #include "platform/scene/event.h"
+#include "platform/scene/handle.h"
 #include "platform/services/date_time.h"
 
 namespace engine {

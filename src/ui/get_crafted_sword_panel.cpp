@@ -11,7 +11,8 @@
 namespace game {
 
 void GetCraftedSwordPanel::Awake() {
-    if (Observer* hub = Observer::Instance()) onSwordCrafted_ = hub->OnSwordCrafted.Add([this] { ShowPanel(); });
+    if (Observer* hub = Observer::Instance())
+        onSwordCrafted_ = hub->OnSwordCrafted.Add([this] { ShowPanel(); });
 }
 
 void GetCraftedSwordPanel::ShowPanel() {

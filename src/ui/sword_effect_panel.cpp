@@ -16,7 +16,9 @@ bool SwordEffectPanel::IsMemberOfProgression(int a, int d, int x) {
     return a + d * b == x && b >= 0;
 }
 
-bool SwordEffectPanel::OffersOn(int level) { return level >= kFirstLevel && !IsMemberOfProgression(4, 4, level); }
+bool SwordEffectPanel::OffersOn(int level) {
+    return level >= kFirstLevel && !IsMemberOfProgression(4, 4, level);
+}
 
 int SwordEffectPanel::RouletteLanding(int start, int steps, int count) {
     return count > 0 ? (start + steps) % count : 0;

@@ -30,8 +30,8 @@ public:
     static constexpr double kStepSeconds = 0.2;      ///< real s per roulette step
     static constexpr double kShowPickSeconds = 1.0;  ///< real s the pick stays before the panel closes
 
-    engine::Handle<engine::GameObject> container;             ///< the panel
-    engine::Handle<RewardedPanel> rewardedPanel;              ///< the countdown offer
+    engine::Handle<engine::GameObject> container;              ///< the panel
+    engine::Handle<RewardedPanel> rewardedPanel;               ///< the countdown offer
     std::vector<engine::Handle<engine::Image>> effectbuttons;  ///< one icon per effect, by effect id
     engine::Color selectedColor{1, 0.85f, 0.2f, 1};            ///< tint of the icon the roulette points at
 

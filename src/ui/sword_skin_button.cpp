@@ -42,7 +42,8 @@ void SwordSkinButton::Initialize() {
 
 void SwordSkinButton::WriteLockText() {
     if (engine::Text* text = lockText.Get())
-        text->SetText(fmt::format("Unlocks at level {0}", PlayerProgress::NecessaryLevelsToGetSkin(swordSkin)));
+        text->SetText(
+            fmt::format("Unlocks at level {0}", PlayerProgress::NecessaryLevelsToGetSkin(swordSkin)));
 }
 
 void SwordSkinButton::OnChangeGun() {

@@ -21,15 +21,15 @@ class SwordSkinButton : public engine::Component {
     ENGINE_COMPONENT(SwordSkinButton)
 public:
     game::SwordSkin swordSkin = game::SwordSkin::StandardKatana;  ///< the skin of this button
-    engine::Handle<engine::RectTransform> rectTransform;  ///< the button's rectangle
-    engine::Handle<engine::Button> button;                ///< the clickable button
-    engine::Handle<engine::GameObject> equipBlock;        ///< shown for an owned skin
-    engine::Handle<engine::GameObject> lockBlock;         ///< shown for a locked skin
-    engine::Handle<engine::Text> lockText;                ///< "Unlocks at level {0}"
-    engine::Handle<engine::GameObject> testBlock;         ///< the try-it mark of the next skin to unlock
-    bool IsLocked = false;                                ///< locked and not being tried
+    engine::Handle<engine::RectTransform> rectTransform;          ///< the button's rectangle
+    engine::Handle<engine::Button> button;                        ///< the clickable button
+    engine::Handle<engine::GameObject> equipBlock;                ///< shown for an owned skin
+    engine::Handle<engine::GameObject> lockBlock;                 ///< shown for a locked skin
+    engine::Handle<engine::Text> lockText;                        ///< "Unlocks at level {0}"
+    engine::Handle<engine::GameObject> testBlock;  ///< the try-it mark of the next skin to unlock
+    bool IsLocked = false;                         ///< locked and not being tried
 
-    game::SwordSkin SwordSkin() const { return swordSkin; }  ///< the skin of this button
+    game::SwordSkin SwordSkin() const { return swordSkin; }                       ///< the skin of this button
     engine::RectTransform* RectTransform() const { return rectTransform.Get(); }  ///< its rectangle
 
     /// Owned, locked or next to unlock: blocks, text and what a tap does.

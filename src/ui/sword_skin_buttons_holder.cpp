@@ -41,7 +41,8 @@ void SwordSkinButtonsHolder::InitializePlaces() {
     if (buttons.size() < 2) return;
     const engine::RectTransform* first = buttons[0] ? buttons[0]->RectTransform() : nullptr;
     const engine::RectTransform* second = buttons[1] ? buttons[1]->RectTransform() : nullptr;
-    if (first && second) distanceBtwnButtons = std::abs(second->anchoredPosition.x - first->anchoredPosition.x);
+    if (first && second)
+        distanceBtwnButtons = std::abs(second->anchoredPosition.x - first->anchoredPosition.x);
 }
 
 void SwordSkinButtonsHolder::InitializeButtons() {
@@ -52,7 +53,8 @@ void SwordSkinButtonsHolder::InitializeButtons() {
 }
 
 void SwordSkinButtonsHolder::SelectLastSelectedSkin() {
-    if (Observer* hub = Observer::Instance()) hub->ChangeSwordSkin(SwordSkin(GameConstants::StoredLastSelectedSkin.Read()));
+    if (Observer* hub = Observer::Instance())
+        hub->ChangeSwordSkin(SwordSkin(GameConstants::StoredLastSelectedSkin.Read()));
 }
 
 void SwordSkinButtonsHolder::UpdateButtons(SwordSkin selectedGun) {
@@ -85,7 +87,8 @@ void SwordSkinButtonsHolder::UpdateButtonsSizes() {
     for (const auto& handle : buttons) {
         SwordSkinButton* button = handle.Get();
         if (!button || !button->RectTransform()) continue;
-        button->RectTransform()->transform().SetLocalScale(glm::vec3(ScaleAt(DistanceToCenter(*button), maxMinScale)));
+        button->RectTransform()->transform().SetLocalScale(
+            glm::vec3(ScaleAt(DistanceToCenter(*button), maxMinScale)));
     }
 }
 
@@ -94,8 +97,9 @@ void SwordSkinButtonsHolder::TryFindNearestToCenterButton() {
     float nearest = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const SwordSkinButton* button = buttons[i].Get();
-        distancesToCenter[i] = button && button->gameObject().activeSelf() ? DistanceToCenter(*button)
-                                                                           : std::numeric_limits<float>::max();
+        distancesToCenter[i] = button && button->gameObject().activeSelf()
+                                   ? DistanceToCenter(*button)
+                                   : std::numeric_limits<float>::max();
         nearest = std::min(nearest, distancesToCenter[i]);
     }
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -128,7 +132,8 @@ void SwordSkinButtonsHolder::FollowFinger() {
 void SwordSkinButtonsHolder::StartDrag(glm::vec2 pointer) {
     dragging = true;
     dragFrom_ = pointer;
-    if (const engine::RectTransform* strip = scrollPanel.Get()) stripXAtDragStart_ = strip->anchoredPosition.x;
+    if (const engine::RectTransform* strip = scrollPanel.Get())
+        stripXAtDragStart_ = strip->anchoredPosition.x;
     searchNearestButton = true;
     if (stopSearch_) StopRoutine(stopSearch_);
     stopSearch_ = {};

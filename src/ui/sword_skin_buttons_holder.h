@@ -25,22 +25,23 @@ class SwordSkinButton;
 class SwordSkinButtonsHolder : public MonoCached {
     ENGINE_COMPONENT(SwordSkinButtonsHolder)
 public:
-    static constexpr float kNearDistance = 10;   ///< px from the centre at which a button is full size
-    static constexpr float kFarDistance = 150;   ///< px from the centre at which a button is smallest
-    static constexpr float kSnapRate = 15;       ///< share of the way to the snap point per second
-    static constexpr double kSearchAfterDragSeconds = 1;  ///< game s the nearest button is tracked after a drag
+    static constexpr float kNearDistance = 10;  ///< px from the centre at which a button is full size
+    static constexpr float kFarDistance = 150;  ///< px from the centre at which a button is smallest
+    static constexpr float kSnapRate = 15;      ///< share of the way to the snap point per second
+    static constexpr double kSearchAfterDragSeconds =
+        1;  ///< game s the nearest button is tracked after a drag
 
-    engine::Handle<engine::RectTransform> center;                ///< the centre mark
-    engine::Handle<engine::RectTransform> scrollPanel;           ///< the moving strip
-    engine::Handle<engine::DragEvents> dragArea;                 ///< where drags on the strip are heard
-    std::vector<engine::Handle<SwordSkinButton>> buttons;        ///< strip order; the last is the crafted sword's
-    glm::vec2 maxMinScale{1.2f, 0.8f};                           ///< x: scale at the centre; y: far away
-    bool dragging = false;                                       ///< the strip is being dragged
-    bool searchNearestButton = false;                            ///< the nearest button is tracked
-    float distanceBtwnButtons = 0;                               ///< px between neighbouring buttons
-    std::vector<float> distancesToCenter;                        ///< px per button from the centre
-    int nearestButtonIndex = 0;                                  ///< the button the strip snaps to
-    glm::vec2 scrollPanelPosition{0};                            ///< the strip's anchored position
+    engine::Handle<engine::RectTransform> center;          ///< the centre mark
+    engine::Handle<engine::RectTransform> scrollPanel;     ///< the moving strip
+    engine::Handle<engine::DragEvents> dragArea;           ///< where drags on the strip are heard
+    std::vector<engine::Handle<SwordSkinButton>> buttons;  ///< strip order; the last is the crafted sword's
+    glm::vec2 maxMinScale{1.2f, 0.8f};                     ///< x: scale at the centre; y: far away
+    bool dragging = false;                                 ///< the strip is being dragged
+    bool searchNearestButton = false;                      ///< the nearest button is tracked
+    float distanceBtwnButtons = 0;                         ///< px between neighbouring buttons
+    std::vector<float> distancesToCenter;                  ///< px per button from the centre
+    int nearestButtonIndex = 0;                            ///< the button the strip snaps to
+    glm::vec2 scrollPanelPosition{0};                      ///< the strip's anchored position
 
     /// A button's scale at `distance` px from the centre.
     static float ScaleAt(float distance, glm::vec2 maxMinScale);

@@ -27,14 +27,16 @@ int SwordCraftModule::ItemCount(const CombinedSword& sword, CurrentCraftStage st
 }
 
 void SwordCraftModule::Start() {
-    if (engine::Button* next = nextStageButton.Get()) onNextStage_ = next->onClick.Add([this] { SetStage(+1); });
+    if (engine::Button* next = nextStageButton.Get())
+        onNextStage_ = next->onClick.Add([this] { SetStage(+1); });
     if (engine::Button* back = previousStageButton.Get())
         onPreviousStage_ = back->onClick.Add([this] { SetStage(-1); });
     if (engine::GameObject* container = _itemContainer.Get())
         _defaultContainerPosition = container->transform().position();
     if (const CombinedSword* sword = _combinedSword.Get())
-        _maxItems = std::max({ItemCount(*sword, CurrentCraftStage::Blade), ItemCount(*sword, CurrentCraftStage::Hilt),
-                              ItemCount(*sword, CurrentCraftStage::BladeColor)});
+        _maxItems =
+            std::max({ItemCount(*sword, CurrentCraftStage::Blade), ItemCount(*sword, CurrentCraftStage::Hilt),
+                      ItemCount(*sword, CurrentCraftStage::BladeColor)});
     MakeItemButtons();
     SetStage(0);
 }

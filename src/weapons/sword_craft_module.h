@@ -25,17 +25,17 @@ class SwordCraftModule : public engine::Component {
 public:
     static constexpr int kStageCount = 3;  ///< blade, hilt, colour; the value past them means finished
 
-    engine::Handle<CombinedSword> _combinedSword;                        ///< the model being crafted
-    engine::Handle<engine::GameObject> _itemContainer;                   ///< parent of the item buttons
-    engine::Handle<engine::GameObject> _itemPrefab;                      ///< inactive item button to copy
+    engine::Handle<CombinedSword> _combinedSword;                          ///< the model being crafted
+    engine::Handle<engine::GameObject> _itemContainer;                     ///< parent of the item buttons
+    engine::Handle<engine::GameObject> _itemPrefab;                        ///< inactive item button to copy
     std::vector<engine::Handle<engine::GameObject>> uiToDisableOnCrafted;  ///< hidden when finished
-    engine::Handle<engine::Button> nextStageButton;      ///< its click is `SetStage(+1)`
-    engine::Handle<engine::Button> previousStageButton;  ///< its click is `SetStage(-1)`
+    engine::Handle<engine::Button> nextStageButton;                        ///< its click is `SetStage(+1)`
+    engine::Handle<engine::Button> previousStageButton;                    ///< its click is `SetStage(-1)`
     float itemSpacing = 170;  ///< px between the centres of neighbouring item buttons, in a centred row
-    int _maxItems = 0;                               ///< the longest of the three lists, at start
-    glm::vec3 _defaultContainerPosition{0};          ///< the container's world position, at start
+    int _maxItems = 0;        ///< the longest of the three lists, at start
+    glm::vec3 _defaultContainerPosition{0};                      ///< the container's world position, at start
     CurrentCraftStage _currentStage = CurrentCraftStage::Blade;  ///< the stage shown
-    std::vector<engine::Handle<SelectingItem>> _itemsPool;       ///< `_maxItems` buttons, reused by every stage
+    std::vector<engine::Handle<SelectingItem>> _itemsPool;  ///< `_maxItems` buttons, reused by every stage
 
     /// Binds the stage buttons, makes the item buttons once, then shows the blade stage.
     void Start() override;

@@ -4,10 +4,10 @@
 
 #include "core/core_content.h"
 #include "platform/content/field_codec.h"
-#include "weapons/combined_sword.h"
-#include "weapons/craft_camera_placer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "weapons/combined_sword.h"
+#include "weapons/craft_camera_placer.h"
 #include "weapons/selecting_item.h"
 #include "weapons/shuriken_gun.h"
 #include "weapons/sword.h"

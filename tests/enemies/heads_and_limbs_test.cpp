@@ -31,7 +31,8 @@ struct Heads : BattleWorld {
         engine::GameObject& parent = world.CreateObject("HeadParent", &root.transform());
         parent.transform().SetPosition({0, 1.65f, 5});
         engine::GameObject& mesh = world.CreateObject("HeadMesh", &parent.transform());
-        mesh.AddComponent<engine::MeshFilter>(std::make_shared<engine::Mesh>(engine::MakeSphere(0.15f, 12, 8)));
+        mesh.AddComponent<engine::MeshFilter>(
+            std::make_shared<engine::Mesh>(engine::MakeSphere(0.15f, 12, 8)));
         mesh.AddComponent<engine::MeshRenderer>();
         mesh.AddComponent<engine::RigidBody>().isKinematic = true;
         auto& sliceable = mesh.AddComponent<SliceableHead>();
@@ -188,8 +189,8 @@ struct Limbs : BattleWorld {
         loose.AddComponent<engine::RigidBody>();
         loose.AddComponent<engine::CharacterJoint>();
         engine::GameObject& mesh = world.CreateObject("Mesh", &loose.transform());
-        mesh.AddComponent<engine::MeshRenderer>().sharedMaterials = {std::make_shared<engine::Material>("Skin"),
-                                                                     std::make_shared<engine::Material>("Old")};
+        mesh.AddComponent<engine::MeshRenderer>().sharedMaterials = {
+            std::make_shared<engine::Material>("Skin"), std::make_shared<engine::Material>("Old")};
         auto pool = PoolOf(loose);
         pooler->pools.push_back(pool);
         return pool;
@@ -237,13 +238,16 @@ TEST_F(Limbs, AnUpperArmCutWithItsForearmOnDropsTheWholeArmAndTakesTheForearmWit
     rightArm.upper->CutOff();
     EXPECT_EQ(clipped, 1);
     EXPECT_EQ(events, std::vector<std::string>{"right arm"});
-    EXPECT_EQ(rightArm.upper->transform().localScale(), glm::vec3(Limb::kClippedScale)) << "gone from the body";
+    EXPECT_EQ(rightArm.upper->transform().localScale(), glm::vec3(Limb::kClippedScale))
+        << "gone from the body";
     ASSERT_TRUE(rightArm.upper->spawnedLimb);
     engine::GameObject& loose = *rightArm.upper->spawnedLimb;
     EXPECT_EQ(loose.name, "WholeLimb");
-    EXPECT_NEAR(glm::distance(loose.transform().position(), rightArm.upper->transform().position()), 0, 1e-5f);
-    EXPECT_EQ(loose.transform().Find("Mesh")->gameObject().GetComponent<engine::MeshRenderer>()->sharedMaterials[1],
-              cutFace);
+    EXPECT_NEAR(glm::distance(loose.transform().position(), rightArm.upper->transform().position()), 0,
+                1e-5f);
+    EXPECT_EQ(
+        loose.transform().Find("Mesh")->gameObject().GetComponent<engine::MeshRenderer>()->sharedMaterials[1],
+        cutFace);
     world.StepFrames(1);
     EXPECT_EQ(loose.GetComponent<engine::Joint>(), nullptr) << "the loose copy falls free";
 

@@ -53,7 +53,8 @@ struct Shooters : BattleWorld {
         auto& trail = bulletTemplate.AddComponent<engine::TrailRenderer>();
         engine::GameObject& model = world.CreateObject("Model", &bulletTemplate.transform());
         model.transform().SetLocalScale(glm::vec3(0.2f));
-        model.AddComponent<engine::MeshFilter>(std::make_shared<engine::Mesh>(engine::MakeSphere(0.5f, 8, 4)));
+        model.AddComponent<engine::MeshFilter>(
+            std::make_shared<engine::Mesh>(engine::MakeSphere(0.5f, 8, 4)));
         model.AddComponent<engine::MeshRenderer>();
         model.AddComponent<engine::RigidBody>().isKinematic = true;
         model.AddComponent<engine::SphereCollider>().SetEnabled(false);
@@ -108,7 +109,8 @@ TEST_F(Shooters, ABulletTakesAHitPointOnArrivalNoneOnceCutAndOnlyAnUncutOneComes
         float healthAfter;
         bool handedOutAgain;
     };
-    for (const Case& c : {Case{"flies into the player", false, 4, true}, Case{"cut on the way", true, 5, false}}) {
+    for (const Case& c :
+         {Case{"flies into the player", false, 4, true}, Case{"cut on the way", true, 5, false}}) {
         health.currentHealth = 5;
         EnemyGun& gun = MakeGun();
         gun.Fire();

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "meta_world.h"
 #include "platform/render/mesh_renderer.h"
@@ -27,8 +27,8 @@ const engine::DateTime kNow = engine::DateTime::FromParts(2027, 1, 5, 10, 0, 0);
 const engine::Color kPalette[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
 
 struct CraftedSwordOffer : game::testing::MetaWorld {
-    std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("crafted_sword_" + std::to_string(::getpid()) + ".db");
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("crafted_sword_" + std::to_string(::getpid()) + ".db");
     ~CraftedSwordOffer() override {
         world.reset();
         std::filesystem::remove(file);
@@ -49,7 +49,8 @@ struct CraftedSwordOffer : game::testing::MetaWorld {
         }
         for (const char* name : {"Katana_hilt", "Cyber_hilt", "Light_saber_hilt"}) {
             engine::GameObject& hilt = Object(name, &object);
-            hilt.AddComponent<engine::MeshRenderer>().SetSharedMaterial(std::make_shared<engine::Material>("Wrap"));
+            hilt.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+                std::make_shared<engine::Material>("Wrap"));
             sword.hilts.emplace_back(hilt.AddComponent<Hilt>());
         }
         sword.colorsHolder = std::make_shared<BladeColors>();
@@ -146,7 +147,8 @@ TEST_F(CraftedSwordOffer, TurnedDownNothingIsSavedAndTheLevelIsLeftAllTheSame) {
     int nexts = 0;
     engine::Subscription onNext = hub->OnLoadNextScene.Add([&] { ++nexts; });
     hub->OnSwordCrafted();
-    ASSERT_TRUE(StepUntil([&] { return offer.rewardedPanel->noThanksButton->gameObject().activeInHierarchy(); }));
+    ASSERT_TRUE(
+        StepUntil([&] { return offer.rewardedPanel->noThanksButton->gameObject().activeInHierarchy(); }));
     offer.rewardedPanel->noThanksButton->Click();
     EXPECT_EQ(nexts, 1);
     EXPECT_FALSE(save->HasKey(GameConstants::PrefsSavedBlade));

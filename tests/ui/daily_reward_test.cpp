@@ -57,7 +57,8 @@ struct DailyReward : game::testing::MetaWorld {
     /// Takes the chest: the first ad, watched to its end.
     void Claim() {
         offer->getRewardButton->Click();
-        ASSERT_TRUE(StepUntil([&] { return offer->gameObject().activeSelf(); })) << "the second offer never came";
+        ASSERT_TRUE(StepUntil([&] { return offer->gameObject().activeSelf(); }))
+            << "the second offer never came";
     }
 };
 

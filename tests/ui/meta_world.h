@@ -45,7 +45,8 @@ struct MetaWorld : ::testing::Test {
         managers.AddComponent<UsefulMethods>();
         managers.AddComponent<UpdateManager>();
         managers.AddComponent<PlayerWallet>();
-        managers.AddComponent<BonusLevelLoader>().bonusLevels = {{"Bonus1", "icon_bonus1"}, {"Bonus2", "icon_bonus2"}};
+        managers.AddComponent<BonusLevelLoader>().bonusLevels = {{"Bonus1", "icon_bonus1"},
+                                                                 {"Bonus2", "icon_bonus2"}};
         engine::GameObject& progressObject = world->CreateObject("Progress");
         progressObject.SetActive(false);
         progress = &progressObject.AddComponent<PlayerProgress>();

@@ -84,7 +84,8 @@ TEST_F(SkinShop, ASkinUnlockedByAWinIsEquippedAndATapStoresIt) {
     Run(kNow);
     progress->TryUnlockNextSkin();  // the win of level 2 reaches the saber's level 3
     ASSERT_TRUE(PlayerProgress::IsSkinUnlocked(SwordSkin::LightSaber));
-    EXPECT_EQ(save->GetInt(GameConstants::PrefsLastSelectedSkin), int(SwordSkin::LightSaber)) << "in use at once";
+    EXPECT_EQ(save->GetInt(GameConstants::PrefsLastSelectedSkin), int(SwordSkin::LightSaber))
+        << "in use at once";
 
     MakeCarousel();
     EXPECT_EQ(announced.front(), SwordSkin::LightSaber) << "the carousel shows the stored skin";
@@ -171,7 +172,8 @@ TEST_F(SkinShop, TheRoulettePausesTheGameAndGrantsTheIconItStopsOn) {
     panel.container = container;
     panel.rewardedPanel = MakeCountdown(container);
     panel.rewardedPanel->gameObject().SetActive(true);
-    for (int i = 0; i < 4; ++i) panel.effectbuttons.emplace_back(Object("Icon", &container).AddComponent<engine::Image>());
+    for (int i = 0; i < 4; ++i)
+        panel.effectbuttons.emplace_back(Object("Icon", &container).AddComponent<engine::Image>());
     root.SetActive(true);
     std::vector<int> granted;
     engine::Subscription onGrant = hub->OnSuperpowerAdded.Add([&](int id) { granted.push_back(id); });
@@ -199,8 +201,9 @@ TEST(BonusOffers, ThePanelComesOnLevelsThreeSevenElevenOnceEachTheBannerFromThre
         int level, lastAnswered;
         bool offered;
     };
-    for (auto [level, last, offered] : {Case{3, 0, true}, Case{7, 3, true}, Case{11, 7, true}, Case{7, 7, false},
-                                        Case{2, 0, false}, Case{4, 0, false}, Case{5, 0, false}, Case{1, 0, false}})
+    for (auto [level, last, offered] :
+         {Case{3, 0, true}, Case{7, 3, true}, Case{11, 7, true}, Case{7, 7, false}, Case{2, 0, false},
+          Case{4, 0, false}, Case{5, 0, false}, Case{1, 0, false}})
         EXPECT_EQ(BonusLevelPanel::OffersOn(level, last), offered) << "level " << level << " last " << last;
     EXPECT_FALSE(BonusLevelBanner::ShowsOn(2, false, true));
     EXPECT_TRUE(BonusLevelBanner::ShowsOn(3, false, true));
@@ -227,7 +230,8 @@ TEST_F(SkinShop, TurningTheBonusOfferDownKeepsItAwayForTheRestOfThatLevel) {
             break;
         }
         ASSERT_TRUE(container.activeSelf());
-        ASSERT_TRUE(StepUntil([&] { return panel.rewardedPanel->noThanksButton->gameObject().activeInHierarchy(); }));
+        ASSERT_TRUE(
+            StepUntil([&] { return panel.rewardedPanel->noThanksButton->gameObject().activeInHierarchy(); }));
         panel.rewardedPanel->noThanksButton->Click();
         EXPECT_FALSE(container.activeSelf());
         EXPECT_EQ(save->GetInt(GameConstants::PrefsLastLevelShowedBonusLevelPanel), 7);

@@ -45,7 +45,8 @@ struct Crafting : CoreWorld {
         }
         for (const char* name : {"Katana_hilt", "Cyber_hilt", "Light_saber_hilt"}) {
             engine::GameObject& hilt = world.CreateObject(name, &swordObject.transform());
-            hilt.AddComponent<engine::MeshRenderer>().SetSharedMaterial(std::make_shared<engine::Material>("Wrap"));
+            hilt.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+                std::make_shared<engine::Material>("Wrap"));
             sword->hilts.emplace_back(hilt.AddComponent<Hilt>());
         }
         sword->colorsHolder = std::make_shared<BladeColors>();
@@ -93,8 +94,10 @@ TEST_F(Crafting, OneRowOfButtonsServesEveryStage) {
     for (auto [shown, bladeAlpha, hiltAlpha] : {Stage{4, 1, 0.3f}, Stage{3, 0.3f, 1}, Stage{6, 1, 1}}) {
         SCOPED_TRACE(int(module->_currentStage));
         EXPECT_EQ(ShownItems(), shown);
-        EXPECT_FLOAT_EQ(sword->blades[1]->GetComponent<engine::MeshRenderer>()->material()->color.w, bladeAlpha);
-        EXPECT_FLOAT_EQ(sword->hilts[0]->GetComponent<engine::MeshRenderer>()->material()->color.w, hiltAlpha);
+        EXPECT_FLOAT_EQ(sword->blades[1]->GetComponent<engine::MeshRenderer>()->material()->color.w,
+                        bladeAlpha);
+        EXPECT_FLOAT_EQ(sword->hilts[0]->GetComponent<engine::MeshRenderer>()->material()->color.w,
+                        hiltAlpha);
         module->SetStage(+1);
     }
     EXPECT_EQ(crafted, 1) << "past the colour stage crafting is finished";

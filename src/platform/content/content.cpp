@@ -208,10 +208,12 @@ private:
     void ExpandTemplate(ObjectPlan& plan, const std::string& name, const Origin& origin,
                         const std::string& pointer) {
         if (!content_.EnterTemplate(name, origin.file, pointer, errors_)) return;
-        const Content::TemplateDocument* found = content_.FindTemplateDocument(name, origin.file, pointer, errors_);
+        const Content::TemplateDocument* found =
+            content_.FindTemplateDocument(name, origin.file, pointer, errors_);
         if (found && Expand(found->bytes, origin, pointer)) {
             // The template's own paths start at this copy's root.
-            const Origin& inner = NewOrigin(content_.files_.DisplayName("templates/" + name + ".json"), &plan);
+            const Origin& inner =
+                NewOrigin(content_.files_.DisplayName("templates/" + name + ".json"), &plan);
             Fill(plan, found->document, inner, "");
         }
         content_.LeaveTemplate();
@@ -272,7 +274,8 @@ private:
             Error(origin, pointer, "expected an array of components, found " + DescribeJson(list));
             return;
         }
-        std::vector<std::pair<const TypeInfo*, int>> seen;  // the n-th of a type overrides the template's n-th
+        std::vector<std::pair<const TypeInfo*, int>>
+            seen;  // the n-th of a type overrides the template's n-th
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& written = list[i];
             const std::string& at = entryPointers_.emplace_back(pointer + "/" + std::to_string(i));
@@ -288,7 +291,8 @@ private:
                 continue;
             }
             ComponentPlan* component = nullptr;
-            auto counted = std::find_if(seen.begin(), seen.end(), [&](const auto& entry) { return entry.first == type; });
+            auto counted = std::find_if(seen.begin(), seen.end(),
+                                        [&](const auto& entry) { return entry.first == type; });
             if (counted == seen.end()) counted = seen.insert(seen.end(), {type, 0});
             int wanted = counted->second++;
             for (ComponentPlan& existing : plan.components)
@@ -313,7 +317,8 @@ private:
                 }
                 const FieldInfo* field = type->FindField(key);
                 if (!field) {
-                    Error(origin, at + "/" + EscapePointerToken(key), fmt::format("unknown field '{}' of {}", key, typeName));
+                    Error(origin, at + "/" + EscapePointerToken(key),
+                          fmt::format("unknown field '{}' of {}", key, typeName));
                     continue;
                 }
                 component->Set(ValuePlan{field, &value, &origin, &at, key});
@@ -385,8 +390,8 @@ private:
     std::size_t expandedBytes_ = 0;
     bool overgrown_ = false;  // past maxExpandedBytes: planning stops
     std::size_t firstError_;
-    std::deque<Origin> origins_;               // plans point at these
-    std::deque<std::string> entryPointers_;    // pointers of component entries; value plans point at these
+    std::deque<Origin> origins_;             // plans point at these
+    std::deque<std::string> entryPointers_;  // pointers of component entries; value plans point at these
     std::vector<PendingReference> references_;
     ObjectPathIndex paths_;  // built once every object exists
     /// A built component whose type checks it once every reference is bound.
@@ -479,11 +484,12 @@ bool Content::BuildScene(std::string_view name, Scene& scene, ContentErrors& err
     const Origin& origin = build.NewOrigin(files_.DisplayName(path), nullptr);
     // Each root is planned and built as soon as it has been read; then its parsed
     // text and its plan go: a large scene never sits whole in memory twice over.
-    const StreamedArray roots{"objects", [&](std::size_t i, json& object) {
-                                  if (auto plan = build.Plan(object, origin, "/objects/" + std::to_string(i), 1))
-                                      build.Build(*plan, scene, nullptr);
-                                  build.RootBuilt();
-                              }};
+    const StreamedArray roots{
+        "objects", [&](std::size_t i, json& object) {
+            if (auto plan = build.Plan(object, origin, "/objects/" + std::to_string(i), 1))
+                build.Build(*plan, scene, nullptr);
+            build.RootBuilt();
+        }};
     std::optional<json> document = Parse(path, errors, &roots);
     if (!document) return false;
     if (!document->is_object() || !document->contains("objects") || !(*document)["objects"].is_array()) {
@@ -499,7 +505,8 @@ bool Content::BuildScene(std::string_view name, Scene& scene, ContentErrors& err
 }
 
 const Content::TemplateDocument* Content::FindTemplateDocument(std::string_view name, std::string_view file,
-                                                               std::string_view pointer, ContentErrors& errors) {
+                                                               std::string_view pointer,
+                                                               ContentErrors& errors) {
     auto found = templateDocuments_.find(name);
     if (found != templateDocuments_.end()) return &found->second;
     const std::string path = "templates/" + std::string(name) + ".json";

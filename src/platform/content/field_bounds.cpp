@@ -1,15 +1,16 @@
 #include "platform/content/field_bounds.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 namespace engine {
 
 std::string FieldBounds::Describe() const {
     const bool low = std::isfinite(minimum), high = std::isfinite(maximum);
     if (low && high) return fmt::format("a number from {} to {}", minimum, maximum);
-    if (low) return exclusiveMinimum ? fmt::format("a number above {}", minimum)
-                                     : fmt::format("a number of {} or more", minimum);
+    if (low)
+        return exclusiveMinimum ? fmt::format("a number above {}", minimum)
+                                : fmt::format("a number of {} or more", minimum);
     if (high) return fmt::format("a number of {} or less", maximum);
     return "a number";
 }

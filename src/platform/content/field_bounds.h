@@ -31,9 +31,7 @@ struct FieldBounds {
 /// `minimum` or more.
 inline FieldBounds AtLeast(double minimum) { return {minimum}; }
 /// Strictly more than `minimum`.
-inline FieldBounds Above(double minimum) {
-    return {minimum, std::numeric_limits<double>::infinity(), true};
-}
+inline FieldBounds Above(double minimum) { return {minimum, std::numeric_limits<double>::infinity(), true}; }
 /// From `minimum` to `maximum`, both included.
 inline FieldBounds Between(double minimum, double maximum) { return {minimum, maximum}; }
 

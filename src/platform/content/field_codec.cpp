@@ -74,7 +74,8 @@ std::string DescribeJson(const nlohmann::json& value) {
 namespace detail {
 
 nlohmann::json NumberArraySchema(int minItems, int maxItems) {
-    return {{"type", "array"}, {"items", NumberSchema<float>()}, {"minItems", minItems}, {"maxItems", maxItems}};
+    return {
+        {"type", "array"}, {"items", NumberSchema<float>()}, {"minItems", minItems}, {"maxItems", maxItems}};
 }
 
 bool ReadNumbers(const nlohmann::json& value, float* out, int minItems, int maxItems, ReadContext& context) {

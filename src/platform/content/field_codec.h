@@ -41,7 +41,8 @@ bool ReadFloat(const nlohmann::json& value, T& out, ReadContext& context) {
         return false;
     }
     const double number = value.get<double>();
-    if (!(number >= -double(std::numeric_limits<T>::max()) && number <= double(std::numeric_limits<T>::max()))) {
+    if (!(number >= -double(std::numeric_limits<T>::max()) &&
+          number <= double(std::numeric_limits<T>::max()))) {
         context.Error(fmt::format("the number {} does not fit a {} (at most {:g} either way)", number,
                                   sizeof(T) == sizeof(float) ? "float" : "double",
                                   double(std::numeric_limits<T>::max())));

@@ -48,7 +48,8 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
         std::string what = error.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." reads better without the tag.
+        // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." reads better without the
+        // tag.
         const std::size_t tag = what.find("] ");
         if (what.starts_with("[json.exception.") && tag != std::string::npos) what = what.substr(tag + 2);
         // The library quotes the token it read last, which may be a whole unterminated string.
@@ -114,7 +115,8 @@ private:
         for (std::size_t i = 0; i < levels; ++i) {
             const Level& level = open_[i];
             pointer += '/';
-            if (i == 1 && streamed_ && level.value->is_array() && open_[0].key && *open_[0].key == streamed_->key)
+            if (i == 1 && streamed_ && level.value->is_array() && open_[0].key &&
+                *open_[0].key == streamed_->key)
                 pointer += std::to_string(streamedCount_);  // the element being read
             else if (level.value->is_array())
                 pointer += std::to_string(level.value->size() - 1);

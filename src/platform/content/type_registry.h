@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "platform/content/field_bounds.h"
-#include "platform/scene/check.h"
 #include "platform/content/read_context.h"
+#include "platform/scene/check.h"
 #include "platform/scene/component.h"
 
 namespace engine {
@@ -98,8 +98,8 @@ public:
         template <class M, class C>
         Builder& Field(std::string name, M C::*member) {
             static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type");
-            BR_CHECK((info_.kind != TypeKind::Component || !IsReservedField(name)) && !info_.FindField(name) &&
-                   "field names are unique, and a component's are not reserved");
+            BR_CHECK((info_.kind != TypeKind::Component || !IsReservedField(name)) &&
+                     !info_.FindField(name) && "field names are unique, and a component's are not reserved");
             info_.fields.push_back(
                 FieldInfo{std::move(name),
                           [member](void* object, const nlohmann::json& value, ReadContext& context) {
@@ -132,8 +132,8 @@ public:
         /// runs only when the value was read without error.
         template <class V, class Set>
         Builder& Setter(std::string name, Set set) {
-            BR_CHECK((info_.kind != TypeKind::Component || !IsReservedField(name)) && !info_.FindField(name) &&
-                   "field names are unique, and a component's are not reserved");
+            BR_CHECK((info_.kind != TypeKind::Component || !IsReservedField(name)) &&
+                     !info_.FindField(name) && "field names are unique, and a component's are not reserved");
             info_.fields.push_back(
                 FieldInfo{std::move(name),
                           [set](void* object, const nlohmann::json& value, ReadContext& context) {

@@ -18,8 +18,8 @@ CameraView CameraView::Of(const Camera& camera) {
     // Depth runs along the view axis whatever the camera's scale, as the camera's own projection has it.
     const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), view.position) * glm::mat4_cast(rotation);
     view.view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
-    view.projection =
-        glm::perspective(glm::radians(camera.fieldOfView), camera.aspect(), camera.nearClipPlane, camera.farClipPlane);
+    view.projection = glm::perspective(glm::radians(camera.fieldOfView), camera.aspect(),
+                                       camera.nearClipPlane, camera.farClipPlane);
     view.viewProjection = view.projection * view.view;
     return view;
 }

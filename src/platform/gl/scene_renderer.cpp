@@ -119,13 +119,17 @@ bool SceneRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, lit)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, lit)));
     glBindVertexArray(0);
     return true;
 }
@@ -183,7 +187,9 @@ void SceneRenderer::CollectLights(World& world, const CameraView& view) {
     lights_.clear();
     world.FindObjectsOfType(lights_);
     // The lights nearest the camera light the frame; the shader takes a few.
-    auto distance = [&](const Light* light) { return glm::distance(light->transform().position(), view.position); };
+    auto distance = [&](const Light* light) {
+        return glm::distance(light->transform().position(), view.position);
+    };
     std::sort(lights_.begin(), lights_.end(), [&](Light* a, Light* b) { return distance(a) < distance(b); });
     pointLights_ = 0;
     for (Light* light : lights_) {
@@ -264,8 +270,9 @@ void SceneRenderer::AddParticles(const ParticleEffect& effect, const CameraView&
     const glm::vec3 normal = glm::normalize(view.position - center);
     for (int i = 0; i < kParticlesPerEffect; ++i) {
         const float phase = std::fmod(effect.time() / lifetime + Hash01(seed, std::uint32_t(i)), 1.0f);
-        const glm::vec3 direction = glm::normalize(glm::vec3(Hash01(seed, i * 3 + 1), Hash01(seed, i * 3 + 2),
-                                                             Hash01(seed, i * 3 + 3)) * 2.0f - 1.0f + 1e-3f);
+        const glm::vec3 direction = glm::normalize(
+            glm::vec3(Hash01(seed, i * 3 + 1), Hash01(seed, i * 3 + 2), Hash01(seed, i * 3 + 3)) * 2.0f -
+            1.0f + 1e-3f);
         const glm::vec3 at = center + direction * radius * (0.3f + 0.7f * phase);
         // Specks, not sheets: an effect around the camera (the warp) must not cover the view.
         const float half = std::clamp(radius * 0.04f, 0.006f, 0.025f) * (1.0f - 0.5f * phase);
@@ -319,7 +326,8 @@ void SceneRenderer::Submit(const CameraView& view, const SceneLook& look) {
     glUniform3fv(program_.Uniform("ambientGround"), 1, glm::value_ptr(glm::vec3(look.ambientGround)));
     // Without a direction of its own the key light shines from above and behind the camera.
     const glm::vec3 behind = -glm::cross(view.right, view.up);
-    const glm::vec3 key = look.keyDirection != glm::vec3(0) ? look.keyDirection : view.up * 0.8f + behind * 0.6f;
+    const glm::vec3 key =
+        look.keyDirection != glm::vec3(0) ? look.keyDirection : view.up * 0.8f + behind * 0.6f;
     glUniform3fv(program_.Uniform("keyDirection"), 1, glm::value_ptr(glm::normalize(key)));
     glUniform1f(program_.Uniform("keyLight"), look.keyLight);
     glUniform1i(program_.Uniform("pointLights"), pointLights_);

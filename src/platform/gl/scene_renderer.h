@@ -94,7 +94,8 @@ private:
     void AddMesh(const Mesh& mesh, const glm::mat4& model, Renderer& renderer);
     void AddParticles(const ParticleEffect& effect, const CameraView& view);
     void AddTrail(TrailRenderer& trail, const CameraView& view);
-    void AddQuad(const glm::vec3 corners[4], glm::vec3 normal, glm::vec4 color, std::vector<std::uint32_t>& into);
+    void AddQuad(const glm::vec3 corners[4], glm::vec3 normal, glm::vec4 color,
+                 std::vector<std::uint32_t>& into);
     void Submit(const CameraView& view, const SceneLook& look);
     static void Upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity);
 

@@ -52,7 +52,7 @@ private:
 
     std::string fontPath_;
     bool started_ = false;
-    std::map<int, TTF_Font*> fonts_;               // by pixel size
+    std::map<int, TTF_Font*> fonts_;                         // by pixel size
     std::unordered_multimap<std::uint64_t, Entry> entries_;  // by hash of text and size
     std::uint64_t frame_ = 0;
 };

@@ -63,7 +63,9 @@ void main() {
 }
 )";
 
-bool Contains(std::string_view name, std::string_view word) { return name.find(word) != std::string_view::npos; }
+bool Contains(std::string_view name, std::string_view word) {
+    return name.find(word) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -86,7 +88,8 @@ UiShape UiRenderer::ShapeOf(const Image& image) {
     if (!image.sprite) return UiShape::Rectangle;
     const std::string_view name = image.sprite->name;
     if (Contains(name, "star") || Contains(name, "Star")) return UiShape::Star;
-    if (Contains(name, "circle") || Contains(name, "Circle") || Contains(name, "dot") || Contains(name, "knob"))
+    if (Contains(name, "circle") || Contains(name, "Circle") || Contains(name, "dot") ||
+        Contains(name, "knob"))
         return UiShape::Circle;
     return UiShape::RoundedPanel;
 }
@@ -188,13 +191,13 @@ void UiRenderer::DrawSlider(const Slider& slider) {
     const float thickness = std::max(area.size().y * 0.25f, 4.0f);
     const float y = area.center().y;
     const float fillTo = area.min.x + area.size().x * slider.normalizedValue();
-    Quad({area.min.x, y - thickness * 0.5f}, {area.max.x, y + thickness * 0.5f}, Color(0.3f, 0.3f, 0.3f, alpha),
-         UiShape::RoundedPanel);
+    Quad({area.min.x, y - thickness * 0.5f}, {area.max.x, y + thickness * 0.5f},
+         Color(0.3f, 0.3f, 0.3f, alpha), UiShape::RoundedPanel);
     Quad({area.min.x, y - thickness * 0.5f}, {fillTo, y + thickness * 0.5f}, Color(0.95f, 0.75f, 0.2f, alpha),
          UiShape::RoundedPanel);
     const float knob = thickness * 1.6f;
-    Quad({fillTo - knob * 0.5f, y - knob * 0.5f}, {fillTo + knob * 0.5f, y + knob * 0.5f}, Color(1, 1, 1, alpha),
-         UiShape::Circle);
+    Quad({fillTo - knob * 0.5f, y - knob * 0.5f}, {fillTo + knob * 0.5f, y + knob * 0.5f},
+         Color(1, 1, 1, alpha), UiShape::Circle);
 }
 
 void UiRenderer::Quad(glm::vec2 min, glm::vec2 max, Color color, UiShape shape, GLuint texture) {

@@ -60,8 +60,8 @@ void Wireframes::AddPlane(World& world, const CameraView& view) {
     if (!slicer || !slicer->lastAsked().any) return;
     const SlicePlane& plane = slicer->lastAsked().plane;
     // A square of the plane around the point of it nearest the cut body.
-    const glm::vec3 center =
-        slicer->lastAsked().targetPosition - plane.normal * plane.SignedDistance(slicer->lastAsked().targetPosition);
+    const glm::vec3 center = slicer->lastAsked().targetPosition -
+                             plane.normal * plane.SignedDistance(slicer->lastAsked().targetPosition);
     glm::vec3 u = glm::cross(plane.normal, view.up);
     if (glm::dot(u, u) < 1e-6f) u = glm::cross(plane.normal, view.right);
     u = glm::normalize(u) * 1.5f;

@@ -24,10 +24,9 @@ namespace {
 void SetTurningFriction(BodyRecord& entry) {
     constexpr float kHullSpinningFriction = 0.04f;  // units: a lever arm for the normal force
     constexpr float kHullRollingFriction = 0.002f;
-    const bool hull =
-        std::any_of(entry.solids.begin(), entry.solids.end(), [](const ColliderRecord* record) {
-            return record->built.kind == ColliderShape::Kind::ConvexMesh;
-        });
+    const bool hull = std::any_of(entry.solids.begin(), entry.solids.end(), [](const ColliderRecord* record) {
+        return record->built.kind == ColliderShape::Kind::ConvexMesh;
+    });
     entry.rigid->setSpinningFriction(hull ? kHullSpinningFriction : 0.0f);
     entry.rigid->setRollingFriction(hull ? kHullRollingFriction : 0.0f);
 }
@@ -185,8 +184,7 @@ void PhysicsWorld::Impl::RebuildTrigger(ColliderRecord& record, glm::vec3 scale)
                                             btCollisionObject::CF_KINEMATIC_OBJECT);
     record.triggerObject->setActivationState(DISABLE_DEACTIVATION);
     const Transform& t = record.entry->object->transform();
-    record.triggerObject->setWorldTransform(
-        MakeTransform(t.position(), t.rotation(), record.triggerOffset));
+    record.triggerObject->setWorldTransform(MakeTransform(t.position(), t.rotation(), record.triggerOffset));
     record.triggerPoseStamp = t.poseStamp();
     dynamics.addCollisionObject(record.triggerObject.get(), record.live ? kFilterGroup : 0,
                                 record.live ? kFilterMask : 0);

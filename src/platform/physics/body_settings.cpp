@@ -51,8 +51,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& entry, bool force) {
             rigid.forceActivationState(ACTIVE_TAG);
             rigid.setDeactivationTime(0.0f);
         }
-        rigid.setGravity(body.useGravity && !body.isKinematic ? ToBt(settings.gravity)
-                                                              : btVector3(0, 0, 0));
+        rigid.setGravity(body.useGravity && !body.isKinematic ? ToBt(settings.gravity) : btVector3(0, 0, 0));
     }
     if (force || body.drag != entry.appliedDrag || body.angularDrag != entry.appliedAngularDrag) {
         // Bullet damps by (1 − d)^dt; drag k slows by e^(−k·dt).

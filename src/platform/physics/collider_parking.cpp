@@ -52,8 +52,7 @@ void PhysicsWorld::Impl::Unpark(ColliderRecord& record) {
     record.id = nextId++;  // queries and pairs list it by enabling order
     BodyRecord& entry = *record.entry;
     if (entry.dirty) return;
-    if (record.collider->isTrigger != record.builtTrigger ||
-        !(record.collider->Shape() == record.built)) {
+    if (record.collider->isTrigger != record.builtTrigger || !(record.collider->Shape() == record.built)) {
         ChangeKind(record);  // edited while off
         return;
     }

@@ -1,11 +1,11 @@
 #include "platform/render/mesh_kit.h"
 
 #include <algorithm>
-#include "platform/scene/check.h"
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
+#include "platform/scene/check.h"
 
 namespace engine {
 

@@ -31,7 +31,7 @@ namespace detail {
 /// Reports a failed check on stderr and aborts. Out of line and cold, so a
 /// check costs its test and a branch that is never taken.
 [[noreturn, gnu::cold, gnu::noinline]] inline void CheckFailed(const char* condition, const char* file,
-                                                                int line) {
+                                                               int line) {
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
     std::fflush(stderr);
     std::abort();
@@ -40,8 +40,9 @@ namespace detail {
 
 }  // namespace engine
 
-#define BR_CHECK(...) \
-    (static_cast<bool>(__VA_ARGS__) ? void(0) : ::engine::detail::CheckFailed(#__VA_ARGS__, __FILE__, __LINE__))
+#define BR_CHECK(...)                         \
+    (static_cast<bool>(__VA_ARGS__) ? void(0) \
+                                    : ::engine::detail::CheckFailed(#__VA_ARGS__, __FILE__, __LINE__))
 
 #if defined(BR_DEBUG_CHECKS)
 #define BR_DEBUG_CHECK(...) BR_CHECK(__VA_ARGS__)

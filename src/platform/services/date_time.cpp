@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include "platform/scene/check.h"
 #include <charconv>
 #include <chrono>
+#include "platform/scene/check.h"
 
 #include "platform/log/log.h"
 

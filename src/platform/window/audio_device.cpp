@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 
 void Callback(void* device, Uint8* stream, int bytes) {
-    static_cast<AudioDevice*>(device)->Mix(reinterpret_cast<float*>(stream), std::size_t(bytes) / sizeof(float));
+    static_cast<AudioDevice*>(device)->Mix(reinterpret_cast<float*>(stream),
+                                           std::size_t(bytes) / sizeof(float));
 }
 
 std::uint32_t HashOf(const std::string& name) {
@@ -57,7 +58,8 @@ void AudioDevice::Play(const AudioSystem& audio) {
     if (audio.totalPlays() < next_) next_ = 0;  // the log was cleared
     if (device_) SDL_LockAudioDevice(device_);
     for (; next_ < audio.totalPlays(); ++next_)
-        if (const PlayedSound* sound = audio.PlayAt(next_); sound && !sound->muted && sound->clip) Start(*sound);
+        if (const PlayedSound* sound = audio.PlayAt(next_); sound && !sound->muted && sound->clip)
+            Start(*sound);
     if (device_) SDL_UnlockAudioDevice(device_);
 }
 

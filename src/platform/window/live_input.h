@@ -32,7 +32,7 @@ private:
 
     glm::vec2 windowPoints_{540, 960};
     glm::vec2 screen_{1080, 1920};
-    glm::vec2 position_{0};          // game screen pixels
+    glm::vec2 position_{0};  // game screen pixels
     bool down_ = false;
     bool unseenPress_ = false;       // went down since the last sample
     bool holdForOneSample_ = false;  // released before any sample saw it down

@@ -13,11 +13,11 @@ struct SDL_Window;
 namespace engine {
 
 struct WindowSettings {
-    int width = 540;              ///< pixels
-    int height = 960;             ///< pixels
-    bool fullscreen = false;      ///< the desktop's size, portrait or not
-    bool offscreen = false;       ///< no display: SDL's offscreen driver
-    bool vsync = true;            ///< wait for the display between frames (never offscreen)
+    int width = 540;          ///< pixels
+    int height = 960;         ///< pixels
+    bool fullscreen = false;  ///< the desktop's size, portrait or not
+    bool offscreen = false;   ///< no display: SDL's offscreen driver
+    bool vsync = true;        ///< wait for the display between frames (never offscreen)
     std::string title = "Blade Route";
 };
 

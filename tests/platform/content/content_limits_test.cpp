@@ -51,7 +51,8 @@ TEST(ContentLimits, DeepNestingIsAnErrorAtItsPointerNotACrash) {
     // A chain of templates, each one level below the one before.
     std::vector<std::pair<std::string, std::string>> deepTemplates, longChain;
     for (int i = 0; i < 2 * limit; ++i) {
-        deepTemplates.emplace_back(fmt::format("t{}", i), fmt::format(R"({{"children": [{{"template": "t{}"}}]}})", i + 1));
+        deepTemplates.emplace_back(fmt::format("t{}", i),
+                                   fmt::format(R"({{"children": [{{"template": "t{}"}}]}})", i + 1));
         longChain.emplace_back(fmt::format("t{}", i), fmt::format(R"({{"template": "t{}"}})", i + 1));
     }
     deepTemplates.emplace_back(fmt::format("t{}", 2 * limit), "{}");
@@ -65,10 +66,18 @@ TEST(ContentLimits, DeepNestingIsAnErrorAtItsPointerNotACrash) {
         std::string message;
     };
     const Case cases[] = {
-        {"12,000 nested children", NestedChildren(12000), {}, "scenes/S.json", "/objects/0/children/0/children/0/",
+        {"12,000 nested children",
+         NestedChildren(12000),
+         {},
+         "scenes/S.json",
+         "/objects/0/children/0/children/0/",
          fmt::format("nested deeper than {}", limit)},
-        {"an array nested 100,000 deep in a field", NestedArrayField(100000), {}, "scenes/S.json",
-         "/objects/0/components/0/movementSpeed/0/0/", fmt::format("nested deeper than {}", limit)},
+        {"an array nested 100,000 deep in a field",
+         NestedArrayField(100000),
+         {},
+         "scenes/S.json",
+         "/objects/0/components/0/movementSpeed/0/0/",
+         fmt::format("nested deeper than {}", limit)},
         {"children nested deeper through templates", R"({"objects": [{"template": "t0"}]})", deepTemplates,
          "templates/t", "/children/0", fmt::format("objects nested deeper than {}", limit)},
         {"a template copying a template, and so on", R"({"objects": [{"template": "t0"}]})", longChain,
@@ -98,11 +107,11 @@ TEST(ContentLimits, HugeValuesLoadOrAreQuotedShort) {
 
     // A wrong value is quoted by a short excerpt, however large or deep it is.
     const std::string longString(1 << 20, 'x');
-    for (const std::string& bad : {fmt::format("{}]", values), fmt::format("\"{}\"", longString),
-                                   fmt::format("{:[>100}{:]>100}", "", ""),
-                                   fmt::format(R"({{"a": {{"b": {}]}}}})", values)}) {
-        const ContentErrors errors = ValidateScene(
-            fmt::format(R"({{"objects": [{{"components": [{{"type": "Walker", "movementSpeed": {}}}]}}]}})", bad));
+    for (const std::string& bad :
+         {fmt::format("{}]", values), fmt::format("\"{}\"", longString),
+          fmt::format("{:[>100}{:]>100}", "", ""), fmt::format(R"({{"a": {{"b": {}]}}}})", values)}) {
+        const ContentErrors errors = ValidateScene(fmt::format(
+            R"({{"objects": [{{"components": [{{"type": "Walker", "movementSpeed": {}}}]}}]}})", bad));
         ASSERT_EQ(errors.size(), 1u) << Dump(errors).substr(0, 300);
         EXPECT_LT(errors.all()[0].message.size(), 100u) << errors.all()[0].message.substr(0, 300);
         EXPECT_TRUE(errors.Contains("expected a number, found")) << errors.all()[0].message.substr(0, 300);
@@ -115,16 +124,19 @@ TEST(ContentLimits, DuplicateKeysAreErrorsWhereverTheyAre) {
         const char* pointer;
         const char* key;
     };
-    for (auto [scene, pointer, key] : {
-             Case{R"({"objects": [], "objects": []})", "/objects", "objects"},
-             Case{R"({"objects": [{"name": "A", "tag": "T", "name": "B"}]})", "/objects/0/name", "name"},
-             Case{R"({"objects": [{"components": [{"type": "Walker", "offset": [1, 2, 3], "offset": [3, 2, 1]}]}]})",
-                  "/objects/0/components/0/offset", "offset"},
-             Case{R"({"objects": [{"components": [{"type": "Walker", "steps": [{}, {"move": "Jump", "move": "Walk"}]}]}]})",
-                  "/objects/0/components/0/steps/1/move", "move"},
-             Case{R"({"objects": [{"name": "a~b/c", "overrides": {"x/y": 1, "x/y": 2}}]})", "/objects/0/overrides/x~1y",
-                  "x/y"},
-         }) {
+    for (
+        auto [scene, pointer, key] : {
+            Case{R"({"objects": [], "objects": []})", "/objects", "objects"},
+            Case{R"({"objects": [{"name": "A", "tag": "T", "name": "B"}]})", "/objects/0/name", "name"},
+            Case{
+                R"({"objects": [{"components": [{"type": "Walker", "offset": [1, 2, 3], "offset": [3, 2, 1]}]}]})",
+                "/objects/0/components/0/offset", "offset"},
+            Case{
+                R"({"objects": [{"components": [{"type": "Walker", "steps": [{}, {"move": "Jump", "move": "Walk"}]}]}]})",
+                "/objects/0/components/0/steps/1/move", "move"},
+            Case{R"({"objects": [{"name": "a~b/c", "overrides": {"x/y": 1, "x/y": 2}}]})",
+                 "/objects/0/overrides/x~1y", "x/y"},
+        }) {
         const ContentErrors errors = ValidateScene(scene);
         ASSERT_EQ(errors.size(), 1u) << scene << "\n" << Dump(errors);
         EXPECT_EQ(errors.all()[0].ToString(),
@@ -174,7 +186,8 @@ TEST(ContentLimits, TheSchemaStatesTheRangesTheLoaderEnforces) {
     const nlohmann::json& fingers = defs["component:Hands"]["properties"]["fingers"];
     EXPECT_EQ(fingers["minimum"], std::numeric_limits<int>::min());
     EXPECT_EQ(fingers["maximum"], std::numeric_limits<int>::max());
-    EXPECT_EQ(defs["component:Walker"]["properties"]["offset"]["items"]["maximum"], std::numeric_limits<float>::max());
+    EXPECT_EQ(defs["component:Walker"]["properties"]["offset"]["items"]["maximum"],
+              std::numeric_limits<float>::max());
 
     FieldBounds above = Above(0);
     nlohmann::json schema = {{"type", "number"}, {"minimum", -1e38}, {"maximum", 1e38}};
@@ -188,17 +201,18 @@ TEST(ContentLimits, TheSchemaStatesTheRangesTheLoaderEnforces) {
 
 TEST(ContentLimits, TemplateLoopsNameTheWholeChain) {
     // Through "template" keys of three files, and through a field naming a template to copy.
-    const ContentErrors byKeys = ValidateScene(R"({"objects": [{"template": "a"}]})",
-                                               {{"a", R"({"children": [{"template": "b"}]})"},
-                                                {"b", R"({"children": [{"template": "c"}]})"},
-                                                {"c", R"({"children": [{"template": "a"}]})"}});
-    EXPECT_TRUE(byKeys.Contains("templates/c.json: /children/0/template: template 'a' contains itself "
-                                "('a' -> 'b' -> 'c' -> 'a')"))
+    const ContentErrors byKeys =
+        ValidateScene(R"({"objects": [{"template": "a"}]})", {{"a", R"({"children": [{"template": "b"}]})"},
+                                                              {"b", R"({"children": [{"template": "c"}]})"},
+                                                              {"c", R"({"children": [{"template": "a"}]})"}});
+    EXPECT_TRUE(
+        byKeys.Contains("templates/c.json: /children/0/template: template 'a' contains itself "
+                        "('a' -> 'b' -> 'c' -> 'a')"))
         << Dump(byKeys);
-    const ContentErrors byFields = ValidateScene(
-        R"({"objects": [{"components": [{"type": "Walker", "targets": ["template:a"]}]}]})",
-        {{"a", R"({"children": [{"template": "b"}]})"},
-         {"b", R"({"components": [{"type": "Walker", "targets": ["template:a"]}]})"}});
+    const ContentErrors byFields =
+        ValidateScene(R"({"objects": [{"components": [{"type": "Walker", "targets": ["template:a"]}]}]})",
+                      {{"a", R"({"children": [{"template": "b"}]})"},
+                       {"b", R"({"components": [{"type": "Walker", "targets": ["template:a"]}]})"}});
     EXPECT_TRUE(byFields.Contains("template 'a' contains itself ('a' -> 'b' -> 'a')")) << Dump(byFields);
 }
 

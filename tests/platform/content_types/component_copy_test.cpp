@@ -73,9 +73,11 @@ public:
 private:
     static double Bounded(const json& schema, double wanted) {
         if (schema.contains("minimum")) wanted = std::max(wanted, schema["minimum"].get<double>());
-        if (schema.contains("exclusiveMinimum")) wanted = std::max(wanted, schema["exclusiveMinimum"].get<double>() + 1);
+        if (schema.contains("exclusiveMinimum"))
+            wanted = std::max(wanted, schema["exclusiveMinimum"].get<double>() + 1);
         if (schema.contains("maximum")) wanted = std::min(wanted, schema["maximum"].get<double>());
-        if (schema.contains("exclusiveMaximum")) wanted = std::min(wanted, schema["exclusiveMaximum"].get<double>() - 1);
+        if (schema.contains("exclusiveMaximum"))
+            wanted = std::min(wanted, schema["exclusiveMaximum"].get<double>() - 1);
         return wanted;
     }
     json SampleNamed(const std::string& ref, int pass, int depth) const {
@@ -102,7 +104,8 @@ private:
         const json& items = schema["items"];
         if (schema.contains("maxItems")) {  // a vector or a rotation: a fixed count of numbers
             json numbers = json::array();
-            for (int i = 0; i < schema["maxItems"].get<int>(); ++i) numbers.push_back(0.25 * (i + 1) + pass * 0.5);
+            for (int i = 0; i < schema["maxItems"].get<int>(); ++i)
+                numbers.push_back(0.25 * (i + 1) + pass * 0.5);
             return numbers;
         }
         json list = json::array();
@@ -141,7 +144,8 @@ struct CopyWorld {
             field.read(made.get(), sampler.Sample(field.schema(registry), pass), context);
         }
         for (PendingReference& reference : references) {
-            const TypeInfo* named = reference.component.empty() ? nullptr : registry.Find(reference.component);
+            const TypeInfo* named =
+                reference.component.empty() ? nullptr : registry.Find(reference.component);
             std::string why;
             if (!reference.bind(reference.handle, everything, named, registry, why))
                 errors.Add(reference.file, reference.pointer, why);

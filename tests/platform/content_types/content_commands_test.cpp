@@ -36,8 +36,11 @@ TEST(ValidateCommand, NamesEveryFileItRead) {
     ContentCopy copy;
     const Validated one = Validate(copy, {(copy.root / "scenes/Level1.json").string()});
     EXPECT_EQ(one.exitCode, 0) << one.out;
-    for (const char* file : {"scenes/Level1.json", "templates/enemies/MeleeEnemy.json", "assets/progression/default.json"})
-        EXPECT_NE(one.out.find("checked " + (copy.root / file).string() + "\n"), std::string::npos) << file << "\n" << one.out;
+    for (const char* file :
+         {"scenes/Level1.json", "templates/enemies/MeleeEnemy.json", "assets/progression/default.json"})
+        EXPECT_NE(one.out.find("checked " + (copy.root / file).string() + "\n"), std::string::npos)
+            << file << "\n"
+            << one.out;
     EXPECT_EQ(one.out.find("Level2.json"), std::string::npos) << "only what Level1 uses";
 
     const Validated all = Validate(copy, {});
@@ -51,7 +54,8 @@ TEST(ValidateCommand, AnEmptyBuildListFails) {
     copy.Write("build_list.json", R"({"scenes": []})");
     const Validated result = Validate(copy, {});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.out.find("build_list.json: /scenes: expected at least one scene"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("build_list.json: /scenes: expected at least one scene"), std::string::npos)
+        << result.out;
 }
 
 TEST(PlayCommand, BrokenContentStopsBeforeTheFirstFrameWithCodeTwo) {
@@ -67,7 +71,9 @@ TEST(PlayCommand, BrokenContentStopsBeforeTheFirstFrameWithCodeTwo) {
     const int exitCode = app::RunPlay(options);
     engine::Log::SetStderrEnabled(true);
     EXPECT_EQ(exitCode, 2);
-    EXPECT_EQ(log.CountContaining("templates/markers/Broken.json: /name: duplicate key 'name'", engine::LogType::Error), 1);
+    EXPECT_EQ(log.CountContaining("templates/markers/Broken.json: /name: duplicate key 'name'",
+                                  engine::LogType::Error),
+              1);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 namespace {
 
 TEST(ContentFuzzFindings, EveryKeptInputEndsInErrorsNotACrash) {
-    const std::filesystem::path folder = std::filesystem::path(BR_SOURCE_DIR) / "tests/platform/content_types/fuzz_inputs";
+    const std::filesystem::path folder =
+        std::filesystem::path(BR_SOURCE_DIR) / "tests/platform/content_types/fuzz_inputs";
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().filename() == "README") continue;

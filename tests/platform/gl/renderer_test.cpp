@@ -123,11 +123,13 @@ TEST_F(SmallScene, EachSubmeshShowsItsOwnMaterial) {
     std::vector<std::uint32_t> skin;
     for (std::size_t t = 0; t + 2 < mesh.submeshes[0].size(); t += 3) {
         const bool facesCamera = mesh.normals[mesh.submeshes[0][t]].z < -0.5f;
-        for (int k = 0; k < 3; ++k) (facesCamera ? cap : skin).push_back(mesh.submeshes[0][t + std::size_t(k)]);
+        for (int k = 0; k < 3; ++k)
+            (facesCamera ? cap : skin).push_back(mesh.submeshes[0][t + std::size_t(k)]);
     }
     ASSERT_FALSE(cap.empty());
     mesh.submeshes = {skin, cap};
-    renderer.sharedMaterials.push_back(std::make_shared<engine::Material>("Cap", glm::vec4(0.9f, 0.1f, 0.1f, 1)));
+    renderer.sharedMaterials.push_back(
+        std::make_shared<engine::Material>("Cap", glm::vec4(0.9f, 0.1f, 0.1f, 1)));
     const engine::gl::Pixels& frame = Draw();
     const glm::ivec2 center = PixelOf({0, 0, 5});
     const glm::u8vec4 pixel = frame.At(center.x, center.y);
@@ -143,7 +145,8 @@ TEST_F(SmallScene, EffectsShowWhilePlayingAndTrailsWhileTheyHavePoints) {
     Draw();
     EXPECT_EQ(renderer->sceneStats().drawn, 1) << "a playing effect";
     const auto bright = [&](const engine::gl::Pixels& frame) {
-        return CountPixels(frame, {0, 0}, {frame.width, frame.height}, [](glm::u8vec4 p) { return p.x > 150 && p.y > 150; });
+        return CountPixels(frame, {0, 0}, {frame.width, frame.height},
+                           [](glm::u8vec4 p) { return p.x > 150 && p.y > 150; });
     };
     EXPECT_GT(bright(pixels), 0) << "its specks";
     effect.Stop();
@@ -175,7 +178,8 @@ TEST_F(SmallScene, LaterCanvasesAndLaterSiblingsLieOnTop) {
     // Created first but sorted above: the canvas of order 1 covers the one of order 0.
     AddImage(front.transform(), {540, 960}, {400, 400}, red);
     AddImage(back.transform(), {540, 960}, {200, 200}, green);
-    AddImage(back.transform(), {640, 960}, {200, 200}, blue);  // a later sibling over the green one's right half
+    AddImage(back.transform(), {640, 960}, {200, 200},
+             blue);  // a later sibling over the green one's right half
     const engine::gl::Pixels& frame = Draw();
     const glm::vec2 scale = glm::vec2(renderer->framebuffer) / glm::vec2(1080, 1920);
     auto at = [&](glm::vec2 screen) { return frame.At(int(screen.x * scale.x), int(screen.y * scale.y)); };

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "common/humanoid/humanoid_ragdoll.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
-#include "common/humanoid/humanoid_ragdoll.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <tuple>
 
+#include "common/humanoid/humanoid_ragdoll.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
-#include "common/humanoid/humanoid_ragdoll.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
@@ -221,7 +221,8 @@ TEST(SkinnedSliceable, CutAtTheWaistGivesTwoSkinnedPiecesThatShareTheBodiesBySid
         ASSERT_EQ(results, 1) << c.name;
         ASSERT_TRUE(result.sliced) << c.name;
         EXPECT_FALSE(character.body->activeInHierarchy()) << c.name;
-        EXPECT_FALSE(character.humanoid.Bone(HumanBodyBones::Hips)->gameObject().activeInHierarchy()) << c.name;
+        EXPECT_FALSE(character.humanoid.Bone(HumanBodyBones::Hips)->gameObject().activeInHierarchy())
+            << c.name;
         for (auto [piece, bodies, side] : {std::tuple{result.negativeObject, below, -1.0f},
                                            std::tuple{result.positiveObject, above, 1.0f}}) {
             ASSERT_TRUE(piece) << c.name;

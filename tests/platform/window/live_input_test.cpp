@@ -44,7 +44,8 @@ std::vector<std::vector<Seen>> Latch(engine::InputSource& source, int frames,
         if (beforeFrame) beforeFrame(frame);
         input.Latch(frame / 60.0, 1 / 60.0f);
         std::vector<Seen>& now = seen.emplace_back();
-        for (int t = 0; t < input.touchCount(); ++t) now.push_back({input.GetTouch(t).phase, input.GetTouch(t).position});
+        for (int t = 0; t < input.touchCount(); ++t)
+            now.push_back({input.GetTouch(t).phase, input.GetTouch(t).position});
     }
     return seen;
 }
