@@ -11,6 +11,7 @@
 #include "app/game_view.h"
 #include "app/play_session.h"
 #include "app/window_loop.h"
+#include "common/game_in_window.h"
 #include "common/pixel_colors.h"
 #include "core/observer.h"
 #include "platform/log/log.h"
@@ -29,23 +30,13 @@ void Press(SDL_Keycode key) {
     SDL_PushEvent(&event);
 }
 
-struct OffscreenWindowLoop : ::testing::Test {
-    engine::MemoryPreferenceStore save;
-    std::unique_ptr<app::PlaySession> session;
-    std::unique_ptr<app::GameView> view;
+struct OffscreenWindowLoop : ::testing::Test, engine::testing::GameInWindow {
     std::unique_ptr<app::WindowLoop> loop;
 
     void SetUp() override {
-        engine::Log::SetStderrEnabled(false);
-        app::SessionSettings settings;
-        settings.content = BR_CONTENT_DIR;
-        session = std::make_unique<app::PlaySession>(save, settings);
-        ASSERT_TRUE(session->ok());
         engine::WindowSettings window;
         window.offscreen = true;
-        std::string error;
-        view = app::GameView::Open(session->world(), window, error);
-        ASSERT_TRUE(view) << error;
+        ASSERT_NO_FATAL_FAILURE(Open(window));
         app::WindowLoopSettings loopSettings;
         loopSettings.fixedDt = engine::World::kHeadlessDt;
         loopSettings.sound = false;

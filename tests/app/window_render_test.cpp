@@ -10,6 +10,7 @@
 
 #include "app/game_view.h"
 #include "app/play_session.h"
+#include "common/game_in_window.h"
 #include "common/pixel_colors.h"
 #include "enemies/sliceable_head_parent.h"
 #include "enemies/sliceable_ragdoll.h"
@@ -35,22 +36,11 @@ using engine::testing::HueOf;
 using engine::testing::Near;
 using engine::testing::Rgb;
 
-struct RenderedLevel : ::testing::Test {
-    engine::MemoryPreferenceStore save;
-    std::unique_ptr<app::PlaySession> session;
-    std::unique_ptr<app::GameView> view;
-
+struct RenderedLevel : ::testing::Test, engine::testing::GameInWindow {
     void SetUp() override {
-        engine::Log::SetStderrEnabled(false);
-        app::SessionSettings settings;
-        settings.content = BR_CONTENT_DIR;
-        session = std::make_unique<app::PlaySession>(save, settings);
-        ASSERT_TRUE(session->ok());
         engine::WindowSettings window;
-        window.offscreen = true;  // a test that cannot get a GL context fails here
-        std::string error;
-        view = app::GameView::Open(session->world(), window, error);
-        ASSERT_TRUE(view) << error;
+        window.offscreen = true;
+        ASSERT_NO_FATAL_FAILURE(Open(window));
         ASSERT_TRUE(session->WaitForLevel());
     }
     void TearDown() override {

@@ -41,6 +41,23 @@ inline std::shared_ptr<ProgressionData> HudTables() {
     return data;
 }
 
+/// The progress tables and the ad manager a screen stands on, each with its
+/// fields set before it is created, as a scene file does; then 0.3 s so the
+/// first ads load.
+inline void AddProgressAndAds(engine::World& world, PlayerProgress*& progress, ADManager*& ads) {
+    engine::GameObject& progressObject = world.CreateObject("Progress");
+    progressObject.SetActive(false);
+    progress = &progressObject.AddComponent<PlayerProgress>();
+    progress->progressionData = HudTables();
+    progressObject.SetActive(true);
+    engine::GameObject& adsObject = world.CreateObject("Ads");
+    adsObject.SetActive(false);
+    ads = &adsObject.AddComponent<ADManager>();
+    ads->interFreezeTime = 0;
+    adsObject.SetActive(true);
+    world.StepSeconds(0.3);
+}
+
 struct HudWorld {
     engine::LogCapture log;
     std::unique_ptr<engine::PreferenceStore> save = engine::PreferenceStore::InMemory();
@@ -91,17 +108,7 @@ struct HudWorld {
         managers.AddComponent<UsefulMethods>();
         managers.AddComponent<PlayerWallet>();
         managers.AddComponent<BonusLevelLoader>().bonusLevels = {{"Bonus", "icon_bonus"}};
-        engine::GameObject& progressObject = world->CreateObject("Progress");
-        progressObject.SetActive(false);  // fields first, then creation, as a scene file does
-        progress = &progressObject.AddComponent<PlayerProgress>();
-        progress->progressionData = HudTables();
-        progressObject.SetActive(true);
-        engine::GameObject& adsObject = world->CreateObject("Ads");
-        adsObject.SetActive(false);
-        ads = &adsObject.AddComponent<ADManager>();
-        ads->interFreezeTime = 0;
-        adsObject.SetActive(true);
-        world->StepSeconds(0.3);
+        AddProgressAndAds(*world, progress, ads);
     }
 
     engine::GameObject& Object(const char* name, engine::GameObject* parent = nullptr) {

@@ -47,17 +47,7 @@ struct MetaWorld : ::testing::Test {
         managers.AddComponent<PlayerWallet>();
         managers.AddComponent<BonusLevelLoader>().bonusLevels = {{"Bonus1", "icon_bonus1"},
                                                                  {"Bonus2", "icon_bonus2"}};
-        engine::GameObject& progressObject = world->CreateObject("Progress");
-        progressObject.SetActive(false);
-        progress = &progressObject.AddComponent<PlayerProgress>();
-        progress->progressionData = HudTables();
-        progressObject.SetActive(true);
-        engine::GameObject& adsObject = world->CreateObject("Ads");
-        adsObject.SetActive(false);
-        ads = &adsObject.AddComponent<ADManager>();
-        ads->interFreezeTime = 0;
-        adsObject.SetActive(true);
-        world->StepSeconds(0.3);
+        AddProgressAndAds(*world, progress, ads);
     }
 
     engine::GameObject& Object(const char* name, engine::GameObject* parent = nullptr) {

@@ -18,6 +18,7 @@
 #include "app/game_view.h"
 #include "app/play_session.h"
 #include "app/window_loop.h"
+#include "common/game_in_window.h"
 #include "core/observer.h"
 #include "enemies/striking_enemy.h"
 #include "platform/log/log.h"
@@ -55,26 +56,16 @@ private:
     std::atomic<int> status_{0};
 };
 
-struct LiveWindow : ::testing::Test {
-    engine::MemoryPreferenceStore save;
-    std::unique_ptr<app::PlaySession> session;
-    std::unique_ptr<app::GameView> view;
+struct LiveWindow : ::testing::Test, engine::testing::GameInWindow {
     std::unique_ptr<app::WindowLoop> loop;
     std::string title = fmt::format("Blade Route live test {}", getpid());
     Hand hand;
 
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through xvfb-run: this test needs an X server";
-        engine::Log::SetStderrEnabled(false);
-        app::SessionSettings settings;
-        settings.content = BR_CONTENT_DIR;
-        session = std::make_unique<app::PlaySession>(save, settings);
-        ASSERT_TRUE(session->ok());
         engine::WindowSettings window;
         window.title = title;
-        std::string error;
-        view = app::GameView::Open(session->world(), window, error);
-        ASSERT_TRUE(view) << error;
+        ASSERT_NO_FATAL_FAILURE(Open(window));
         app::WindowLoopSettings loopSettings;  // the mouse plays, at the wall clock's pace
         loop = std::make_unique<app::WindowLoop>(*session, *view, loopSettings);
     }
