@@ -15,7 +15,6 @@
 #include "common/pixel_colors.h"
 #include "core/observer.h"
 #include "platform/log/log.h"
-#include "platform/prefs/memory_preference_store.h"
 #include "progression/settings.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "enemies/striking_enemy.h"
 #include "platform/gl/scene_renderer.h"
 #include "platform/log/log.h"
-#include "platform/prefs/memory_preference_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
