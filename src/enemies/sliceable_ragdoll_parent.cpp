@@ -162,10 +162,6 @@ void SliceableRagdollParent::CollectSliceables(PieceList& out) {
     found_.clear();
     gameObject().GetComponentsInChildren(found_);
     out.assign(found_);
-    // The release makes every piece a root of the scene. Room for them is made
-    // now, at the stroke, while each piece may still be cut in two, so the
-    // frames that throw them later touch no heap.
-    if (engine::Scene* scene = gameObject().scene()) scene->ReserveRoots(2 * out.size());
 }
 
 engine::Routine SliceableRagdollParent::SliceChildrenSliceables(engine::SlicePlane plane) {

@@ -29,11 +29,6 @@ public:
 
     std::vector<Transform*>& rootTransforms() { return roots_; }
     const std::vector<Transform*>& rootTransforms() const { return roots_; }
-    /// Makes room for `more` objects to become roots beside those there now (with
-    /// spare room as it grows), so objects freed from their parents later do not allocate.
-    void ReserveRoots(std::size_t more) {
-        if (roots_.capacity() < roots_.size() + more) roots_.reserve(2 * (roots_.size() + more));
-    }
 
     /// Creates an object at the root of this scene.
     GameObject& CreateObject(std::string name);

@@ -68,6 +68,11 @@ void World::CountComponentsMade(std::size_t made) {
     if (callList_.capacity() < componentCount_) callList_.reserve(2 * componentCount_);
 }
 
+void World::KeepRoomForEveryRoot(Scene& scene) {
+    // Grown where objects are made or change scene, doubling like the call list.
+    if (scene.roots_.capacity() < objectCount_) scene.roots_.reserve(2 * objectCount_);
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject& World::NewObject(Scene& scene, std::string name, Transform* parent) {
@@ -77,6 +82,8 @@ GameObject& World::NewObject(Scene& scene, std::string name, Transform* parent) 
     transform->gameObject_ = object;
     object->components_.push_back(std::move(transform));
     CountComponentsMade(1);
+    ++objectCount_;
+    KeepRoomForEveryRoot(*object->scene_);
     if (parent) {
         object->transform_->parent_ = parent;
         parent->children_.push_back(object->transform_);
@@ -185,6 +192,7 @@ void World::Reparent(GameObject& object, Transform* parent, bool worldPositionSt
     if (parent) {
         parent->children_.push_back(&t);
         Scene* scene = parent->gameObject().scene_;
+        if (scene != object.scene_) KeepRoomForEveryRoot(*scene);
         auto setScene = [scene](auto&& self, Transform& node) -> void {
             node.gameObject().scene_ = scene;
             for (Transform* child : node.children_) self(self, *child);
@@ -210,6 +218,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
     }
     auto& roots = object.scene_->roots_;
     roots.erase(std::remove(roots.begin(), roots.end(), &object.transform()), roots.end());
+    KeepRoomForEveryRoot(*persistentScene_);
     persistentScene_->roots_.push_back(&object.transform());
     auto setScene = [this](auto&& self, Transform& node) -> void {
         node.gameObject().scene_ = persistentScene_.get();
@@ -316,6 +325,7 @@ void World::DestroyNow(GameObject& object) {
     auto free = [this](auto&& self, GameObject* node) -> void {
         for (Transform* child : node->transform_->children_) self(self, &child->gameObject());
         componentCount_ -= node->components_.size();
+        --objectCount_;
         delete node;
     };
     free(free, &object);

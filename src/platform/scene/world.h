@@ -120,6 +120,9 @@ private:
     /// Counts components made; keeps room in the per-component list for every one alive,
     /// so a pass after a pooled object comes back never grows it.
     void CountComponentsMade(std::size_t made);
+    /// Keeps room in the scene's root list for every object alive, so that an
+    /// object freed from its parent later never grows it.
+    void KeepRoomForEveryRoot(Scene& scene);
     friend class SceneManager;
     friend class Scene;
     struct DelayedDestroy {
@@ -161,6 +164,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Component*> callList_;                         // reused by every per-component pass
     std::size_t componentCount_ = 0;                           // components alive, transforms included
+    std::size_t objectCount_ = 0;                              // objects alive, in every scene
     std::uint64_t runningChanges_ = 0;                         // activations, enablings and starts so far
     std::uint64_t callListVersion_ = 0, callListChanges_ = 0;  // what `callList_` was collected at
     World* previousCurrent_ = nullptr;
