@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "app/play_session.h"
@@ -101,6 +102,8 @@ public:
     std::vector<Frame> frames;
     int lastCutFrame = -1000;  // index of the latest frame with a cut event
     bool recordQuietStacks = false;
+    /// Asked after each step: a change that no event reports made this frame one of a cut's.
+    std::function<bool()> cutSeenAfterStep;
 
     explicit FrameLog(const engine::SlicerSystem* slicer) : slicer_(slicer) { frames.reserve(1 << 16); }
     void BeforeStep() override {
@@ -117,6 +120,7 @@ public:
         // A cut handed to the slicer's worker is made there while frames go on
         // (it lands two frames after it was asked for): those frames are the cut's.
         if (slicer_ && (slicer_->cutsMade() != cutsBefore_ || slicer_->pending() > 0)) MarkCut();
+        if (cutSeenAfterStep && cutSeenAfterStep()) MarkCut();
         if (recording) quietStacks.AddAll(frameStacks);
         recording = false;
         frames.push_back({micros, calls, cutThisFrame_});
@@ -222,6 +226,13 @@ Run RunLevel(const Level& level, bool recordStacks) {
         log.MarkCut();
     }));
     cuts.push_back(hub->OnLoadNextScene.Add([&] { log.MarkCut(); }));
+    // The robot's breakable copy comes from its pool two seconds after the defeat: an event too.
+    bool copyUp = false;
+    log.cutSeenAfterStep = [&] {
+        if (!robot || copyUp || !robot->BreakableCopy()) return false;
+        copyUp = true;
+        return true;
+    };
     session.AddFrameWatcher(&log);
     // With a level sequence the window's frames are the level's too, up to the
     // frame that loads the next level; without one the run ends at the win or
@@ -232,15 +243,7 @@ Run RunLevel(const Level& level, bool recordStacks) {
         return level.toNextLevel ? scenes.activations() != activation : run.won || run.lost;
     };
     const int frames = int(level.gameSeconds * 60);
-    bool copyUp = false;
-    for (int frame = 0; frame < frames && !over(); ++frame) {
-        session.Step();
-        // The robot's breakable copy comes from its pool two seconds after the defeat: an event too.
-        if (robot && !copyUp && robot->BreakableCopy() && !log.frames.empty()) {
-            copyUp = true;
-            log.frames.back().nearCut = true;
-        }
-    }
+    for (int frame = 0; frame < frames && !over(); ++frame) session.Step();
     session.RemoveFrameWatcher(&log);
     log.Finish();
     run.frames = std::move(log.frames);

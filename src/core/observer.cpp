@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/log/log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
@@ -27,7 +29,10 @@ void RestartSceneDefault() { LogLine("OnRestart"); }
 void ShowRateAppWindowDefault() { LogLine("OnShowRateAppWindow"); }
 void ShowInAppReviewDefault() { LogLine("OnShowInAppReview"); }
 void ChangeWeaponDefault(WeaponType type) {
-    engine::Log::Info(fmt::format("ChangeWeapon to {0}", ToString(type)));
+    // Weapons change mid-level: the line is made in place, not on the heap.
+    char line[64];
+    const auto written = fmt::format_to_n(line, sizeof line, "ChangeWeapon to {0}", ToString(type));
+    engine::Log::Info(std::string_view(line, std::min(written.size, sizeof line)));
 }
 void PointDefault(ControlPoint&) {}
 void SwordHitDefault(glm::vec3) {}

@@ -19,7 +19,11 @@ constexpr std::size_t kPiecesReserved = 16;  // nine strokes leave at most a few
 
 void SliceableHeadParent::Awake() {
     pieces_.reserve(kPiecesReserved);
-    bodies_.reserve(kPiecesReserved);
+    // Room for every body the release may throw (pieces switched on later
+    // included), found once here, where the head comes to life, so the
+    // release itself touches no heap.
+    BodyRoot().gameObject().GetComponentsInChildren(bodies_, true);
+    bodies_.clear();
     sliceIndicators.reserve(std::size_t(std::max(maxSlicesCount, 1)));
 }
 

@@ -26,6 +26,8 @@ void ShurikenGun::Start() {
     const int swordLayer = engine::LayerMask::NameToLayer(kSwordLayer);
     layerMask = engine::kAllLayers & ~engine::LayerMask::Of(swordLayer);
     if (leftHand) handStartPosition = leftHand->transform().localPosition();
+    // The hand holds one star at a time: its place for it is made now, at load.
+    if (engine::Transform* place = shurikenPlace.Get()) place->ReserveChildren(place->childCount() + 1);
     if (Observer* hub = Observer::Instance()) {
         onSuperpowerAdded_ = hub->OnSuperpowerAdded.Add([this](int id) { EnableSuperpower(id); });
         onRestart_ = hub->OnRestartScene.Add([this] { DisableSuperpower(); });

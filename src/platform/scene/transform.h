@@ -60,6 +60,9 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Transform& GetChild(std::size_t index) const { return *children_[index]; }
     const std::vector<Transform*>& children() const { return children_; }
+    /// Makes room for `count` children, so that objects parented here in a
+    /// running level (a holder that takes one at a time) do not grow the list.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     /// Re-parents; `worldPositionStays` keeps the world pose, else the local pose is kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int GetSiblingIndex() const;
