@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/world.h"
 
 namespace game {
@@ -56,9 +57,13 @@ void ObjectPooler::InitializeSingleObjectPools() {
 
 void ObjectPooler::Preload(Pool& pool) {
     if (!pool.prefab) return;
+    engine::PhysicsWorld* physics = world().GetSystem<engine::PhysicsWorld>();
     for (int i = 0; i < pool.preloadCount; ++i) {
         engine::GameObject* copy = MakeCopy(pool);
         copy->SetActive(false);
+        // Its colliders and bodies are built now, switched off, so that its
+        // first time out in the level (a star's first flight) builds nothing.
+        if (physics) physics->Prepare(*copy);
         pool.poolQueue.Push(engine::Handle<engine::GameObject>(*copy));
     }
 }

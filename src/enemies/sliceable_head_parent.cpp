@@ -1,5 +1,7 @@
 #include "enemies/sliceable_head_parent.h"
 
+#include <algorithm>
+
 #include "enemies/random_direction.h"
 #include "enemies/slice_indicator.h"
 
@@ -20,9 +22,10 @@ constexpr std::size_t kPiecesReserved = 16;  // nine strokes leave at most a few
 void SliceableHeadParent::Awake() {
     pieces_.reserve(kPiecesReserved);
     // Room for every body the release may throw (pieces switched on later
-    // included), found once here, where the head comes to life, so the
-    // release itself touches no heap.
+    // included, each cut in two by a stroke before it), found once here,
+    // where the head comes to life, so the release itself touches no heap.
     BodyRoot().gameObject().GetComponentsInChildren(bodies_, true);
+    bodies_.reserve(std::max(kPiecesReserved, 2 * bodies_.size()));
     bodies_.clear();
     sliceIndicators.reserve(std::size_t(std::max(maxSlicesCount, 1)));
 }

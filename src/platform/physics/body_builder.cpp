@@ -78,13 +78,13 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& entry) {
     RemoveFromWorld(entry);
     GameObject& object = *entry.object;
     const glm::vec3 scale = object.transform().lossyScale();
-    // Old shapes die after the body has its new one; a solid whose shape
+    // Old shapes die after the body has its new one (kept in a list the world
+    // reuses, so a rebuild makes no list of its own); a solid whose shape
     // still fits keeps it. Switched-off solids are built too: switching
     // them on again builds nothing.
-    std::vector<std::unique_ptr<btCollisionShape>> oldShapes;
     for (ColliderRecord* record : entry.solids) {
         if (ShapeStillFits(*record, scale)) continue;
-        oldShapes.push_back(std::move(record->solidShape));
+        if (record->solidShape) retiredShapes.push_back(std::move(record->solidShape));
         BuildRecord(*record, scale);
     }
     auto oldCompound = std::move(entry.compound);
@@ -113,10 +113,18 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& entry) {
             shape = entry.emptyShape.get();
         }
         if (!entry.rigid) {
-            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape);
-            entry.rigid = std::make_unique<btRigidBody>(info);
-            entry.rigid->setUserPointer(&entry.proxy);
-            entry.rigid->setFlags(entry.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            if (entry.parkedRigid) {
+                // Switched on again: its Bullet body comes back, awake.
+                entry.rigid = std::move(entry.parkedRigid);
+                entry.rigid->setCollisionShape(shape);
+                entry.rigid->forceActivationState(ACTIVE_TAG);
+                entry.rigid->setDeactivationTime(0);
+            } else {
+                btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape);
+                entry.rigid = std::make_unique<btRigidBody>(info);
+                entry.rigid->setUserPointer(&entry.proxy);
+                entry.rigid->setFlags(entry.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            }
             entry.rigid->setLinearVelocity(ToBt(entry.body->pendingVelocity_));
             entry.rigid->setAngularVelocity(ToBt(entry.body->pendingAngularVelocity_));
             entry.rigid->applyCentralImpulse(ToBt(entry.body->pendingImpulse_));
@@ -152,6 +160,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& entry) {
         entry.fixed.reset();
     }
     for (ColliderRecord* record : entry.triggers) RebuildTrigger(*record, scale);
+    retiredShapes.clear();
 }
 
 void PhysicsWorld::Impl::BuildRecord(ColliderRecord& record, glm::vec3 scale) {

@@ -44,7 +44,7 @@ void PhysicsWorld::Impl::MarkDirty(BodyRecord& entry) {
 }
 
 void PhysicsWorld::Impl::DropEntryIfEmpty(BodyRecord& entry) {
-    if (entry.body || !entry.solids.empty() || !entry.triggers.empty()) return;
+    if (entry.body || entry.parkedBody || !entry.solids.empty() || !entry.triggers.empty()) return;
     RemoveFromWorld(entry);
     ReleaseJointsOf(entry);
     entryOf.erase(entry.object);

@@ -3,7 +3,8 @@
 // enabled on an active object: disabling either takes it out of contact
 // reporting at once (pairs it was in report their exit after the next step).
 // Switching it off and on rebuilds nothing: the physics world keeps its shape
-// until the collider is destroyed.
+// until the collider is destroyed (or made before it is first switched on,
+// for a copy kept in a pool).
 // A collider belongs to the rigid body on its object or the nearest ancestor;
 // without one it is static and follows its transform every physics step.
 
@@ -26,6 +27,9 @@ struct PhysicsLink {
     PhysicsLink(const PhysicsLink&) {}
     PhysicsLink& operator=(const PhysicsLink&) { return *this; }
     Record* record = nullptr;
+    // The world that holds the record: a component prepared while inactive is
+    // never woken, so its destructor, not OnDestroy, lets go of the record.
+    PhysicsWorld* world = nullptr;
 };
 /// The collider's record in the physics world, or null while it has none.
 ColliderRecord* RecordOf(const Collider& collider);
@@ -58,6 +62,7 @@ public:
     /// The shape in local terms.
     virtual ColliderShape Shape() const = 0;
 
+    ~Collider() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

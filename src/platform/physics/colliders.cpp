@@ -80,6 +80,10 @@ void Collider::OnDestroy() {
     if (PhysicsWorld* physics = world().GetSystem<PhysicsWorld>()) physics->Forget(*this);
 }
 
+Collider::~Collider() {
+    if (link_.record && link_.world) link_.world->Forget(*this);
+}
+
 Bounds Collider::bounds() const {
     ColliderShape shape = Shape();
     glm::vec3 half{0.0f};

@@ -61,7 +61,7 @@ struct alignas(64) BodyRecord {
     // Read by every step's sync of a body, all in the first cache line.
     Transform* transform = nullptr;  // its object's, which never changes
     RigidBody* body = nullptr;
-    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<btRigidBody> rigid;  // while its body is switched on
     // The transform's pose stamp after our last write or read: a newer one means game code moved it.
     std::uint64_t lastPoseStamp = 0;
     glm::vec3 comOffset{0.0f};  // body frame origin in the object's frame (scaled units)
@@ -96,6 +96,10 @@ struct alignas(64) BodyRecord {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> emptyShape;
     std::unique_ptr<btCollisionObject> fixed;  // solid colliders without a body of their own
+    // The body switched off (or prepared and never on): kept out of the world
+    // for when it is switched on again; `parkedBody` is the component it belongs to.
+    std::unique_ptr<btRigidBody> parkedRigid;
+    RigidBody* parkedBody = nullptr;
     BulletProxy proxy;
     bool dirty = true;
     bool filterOn = true;  // some solid is live: its Bullet object takes part in pairs and queries

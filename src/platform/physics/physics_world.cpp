@@ -26,6 +26,7 @@ PhysicsWorld::Impl::Impl(World& w, PhysicsSettings s) : world(w), settings(s) {
     dispatcher.Reserve(256);
     triggerOrder.reserve(64);
     dynamicBodies.reserve(256);
+    retiredShapes.reserve(64);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -55,8 +56,10 @@ PhysicsWorld::PhysicsWorld(World& world, PhysicsSettings settings)
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive us must not reach back into a freed world.
     for (auto& record : impl_->colliders) record->collider->link_.record = nullptr;
-    for (auto& entry : impl_->entries)
+    for (auto& entry : impl_->entries) {
         if (entry->body) entry->body->link_.record = nullptr;
+        if (entry->parkedBody) entry->parkedBody->link_.record = nullptr;
+    }
     for (auto& joint : impl_->joints) joint->joint->link_.record = nullptr;
 }
 
@@ -125,6 +128,7 @@ void PhysicsWorld::Register(Collider& collider) {
     record->entry = &entry;
     (collider.isTrigger ? entry.triggers : entry.solids).push_back(record.get());
     collider.link_.record = record.get();
+    collider.link_.world = this;
     impl_->colliders.push_back(std::move(record));
     impl_->triggerOrder.reserve(impl_->colliders.capacity());  // room for Flush, made with the collider
     impl_->MarkDirty(entry);
@@ -157,22 +161,36 @@ void PhysicsWorld::Forget(Collider& collider) {
 }
 
 void PhysicsWorld::Register(RigidBody& body) {
-    if (body.link_.record) return;
+    if (BodyRecord* entry = body.link_.record) {
+        if (entry->body == &body) return;
+        // Switched on again: the next Flush takes its parked Bullet body back.
+        entry->parkedBody = nullptr;
+        entry->body = &body;
+        impl_->MarkDirty(*entry);
+        impl_->orderDirty = true;
+        return;
+    }
     BodyRecord& entry = impl_->EntryFor(body.gameObject());
+    if (entry.parkedBody) {
+        // A body added in place of one switched off (which waits for its
+        // destruction): the new one takes the parked Bullet body.
+        entry.parkedBody->link_.record = nullptr;
+        entry.parkedBody = nullptr;
+    }
     if (entry.body) {
         Log::Error(fmt::format("\"{}\" has two rigid bodies; the second is ignored", body.gameObject().name));
         return;
     }
     entry.body = &body;
     body.link_.record = &entry;
+    body.link_.world = this;
     impl_->MarkDirty(entry);
     impl_->orderDirty = true;
 }
 
 void PhysicsWorld::Unregister(RigidBody& body) {
     BodyRecord* entry = body.link_.record;
-    if (!entry) return;
-    body.link_.record = nullptr;
+    if (!entry || entry->body != &body) return;
     // Keep its motion for when it comes back.
     if (entry->rigid) {
         body.pendingVelocity_ = ToGlm(entry->rigid->getLinearVelocity());
@@ -180,14 +198,51 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     }
     impl_->ReleaseJointsOf(*entry);
     impl_->RemoveFromWorld(*entry);
-    entry->rigid.reset();
+    // Parked with the record: switching it on again builds no Bullet body.
+    if (entry->rigid) {
+        entry->rigid->clearForces();
+        entry->parkedRigid = std::move(entry->rigid);
+    }
+    entry->parkedBody = &body;
     entry->body = nullptr;
     entry->appliedMass = -1.0f;
     impl_->MarkDirty(*entry);
     impl_->orderDirty = true;
     auto& order = impl_->bodyOrder;
     order.erase(std::remove(order.begin(), order.end(), entry), order.end());
+}
+
+void PhysicsWorld::Forget(RigidBody& body) {
+    BodyRecord* entry = body.link_.record;
+    if (!entry) return;
+    Unregister(body);
+    body.link_.record = nullptr;
+    entry->parkedBody = nullptr;
+    entry->parkedRigid.reset();
     impl_->DropEntryIfEmpty(*entry);
+}
+
+void PhysicsWorld::Prepare(GameObject& inactiveRoot) {
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    inactiveRoot.GetComponentsInChildren(bodies, true);
+    inactiveRoot.GetComponentsInChildren(colliders, true);
+    // Only what is off and unknown: the rest is built or keeps what it has.
+    std::erase_if(bodies,
+                  [](const RigidBody* body) { return body->isActiveAndEnabled() || body->link_.record; });
+    std::erase_if(colliders, [](const Collider* collider) {
+        return collider->isActiveAndEnabled() || collider->link_.record;
+    });
+    for (Collider* collider : colliders) {
+        Register(*collider);
+        impl_->Park(*collider->link_.record);
+    }
+    // A body is built switched on (its colliders are off, so it meets nothing)
+    // and parked at once: no step runs in between.
+    for (RigidBody* body : bodies) Register(*body);
+    impl_->Flush();
+    for (RigidBody* body : bodies) Unregister(*body);
+    impl_->Flush();
 }
 
 void PhysicsWorld::Register(Joint& joint) {

@@ -24,6 +24,7 @@ class btDiscreteDynamicsWorld;
 namespace engine {
 
 class Collider;
+class GameObject;
 class Joint;
 class RigidBody;
 class Transform;
@@ -92,13 +93,19 @@ public:
     /// made in the frame that loads it, not in the first frame it is played.
     void EndOfFrame() override;
 
-    // Called by the components' OnEnable / OnDisable. A collider switched off
-    // keeps its shape and Bullet objects until it is destroyed (Forget).
+    // Called by the components' OnEnable / OnDisable. A collider or a body
+    // switched off keeps its shape and Bullet objects until it is destroyed
+    // (Forget), so switching it on again builds nothing.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
     void Forget(Collider& collider);
     void Register(RigidBody& body);
     void Unregister(RigidBody& body);
+    void Forget(RigidBody& body);
+    /// Builds the colliders and bodies of an inactive hierarchy now, switched
+    /// off: a pool's copy made at load then comes out in a running level
+    /// without building anything.
+    void Prepare(GameObject& inactiveRoot);
     void Register(Joint& joint);
     void Unregister(Joint& joint);
 

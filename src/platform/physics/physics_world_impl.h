@@ -62,6 +62,8 @@ struct PhysicsWorld::Impl {
     // The dynamic bodies of this step, parents first, as SyncIn found them:
     // SyncOut writes back only these.
     std::vector<detail::BodyRecord*> dynamicBodies;
+    // Shapes a Rebuild replaced, held until the body has its new ones.
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     bool structureDirty = false;
     bool orderDirty = false;
     // Some joint is not made yet (new, released, or waiting for a body): Flush

@@ -19,6 +19,14 @@ void RigidBody::OnDisable() {
     if (PhysicsWorld* physics = PhysicsOf(*this)) physics->Unregister(*this);
 }
 
+void RigidBody::OnDestroy() {
+    if (PhysicsWorld* physics = PhysicsOf(*this)) physics->Forget(*this);
+}
+
+RigidBody::~RigidBody() {
+    if (link_.record && link_.world) link_.world->Forget(*this);
+}
+
 // Velocities are read from the body's record directly: contact delivery reads
 // both sides' for every event, and finding the world costs a type lookup.
 glm::vec3 RigidBody::velocity() const {

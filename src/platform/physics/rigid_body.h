@@ -52,8 +52,10 @@ public:
     bool IsSleeping() const;
     void WakeUp();
 
+    ~RigidBody() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class PhysicsWorld;
