@@ -1,6 +1,7 @@
 #include "enemies/enemy.h"
 
 #include "core/observer.h"
+#include "enemies/sliceable_ragdoll_parent.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/world.h"
 
@@ -10,6 +11,19 @@ namespace game {
 Enemy::~Enemy() = default;
 
 void Enemy::Start() { FindPlayer(); }
+
+void Enemy::ListenToCutAndDefeat(SliceableRagdollParent* body) {
+    if (body) {
+        onStartedSlice_ = body->OnStartedSlice.Add([this] {
+            Stop();
+            if (emodjiHandler) emodjiHandler->SetEmodji(Emodji::Defeated);
+        });
+        onSliced_ = body->OnSliced.Add([this] {
+            if (enemyHealth) enemyHealth->TakeDamage(kSliceDamage);
+        });
+    }
+    if (enemyHealth) onDefeated_ = enemyHealth->OnDefeated.Add([this] { Die(); });
+}
 
 void Enemy::FindPlayer() {
     playerHealth = world().FindObjectOfType<HitTarget>();

@@ -14,6 +14,8 @@
 
 namespace game {
 
+class SliceableRagdollParent;
+
 class Enemy : public MonoCached, public KillReward {
     ENGINE_COMPONENT(Enemy)
 public:
@@ -45,10 +47,20 @@ public:
     /// Before the first frame: finds the player.
     void Start() override;
 
-    static constexpr int kLayerGround = 8;    ///< the ground's physics layer
-    static constexpr float kTurnRate = 2.0f;  ///< share of the turn per second towards the player
+    static constexpr int kLayerGround = 8;          ///< the ground's physics layer
+    static constexpr float kTurnRate = 2.0f;        ///< share of the turn per second towards the player
+    static constexpr float kSliceDamage = 1000.0f;  ///< damage of a completed cut
+
+    /// Attacks no more; each kind of enemy stops in its own way.
+    virtual void Stop() {}
 
 protected:
+    /// Listens to the body's cut and to the health: a cut that starts stops the
+    /// enemy (it looks defeated), a completed cut deals `kSliceDamage`, and the
+    /// defeat calls `Die`.
+    void ListenToCutAndDefeat(SliceableRagdollParent* body);
+    /// The health reached zero.
+    virtual void Die() {}
     /// Looks up the player's rig, camera and health in the scene.
     void FindPlayer();
     /// Casts `length` units straight down from 1 unit above `from` against the ground layer
@@ -60,6 +72,9 @@ protected:
     void TurnTowardsPlayer(float dt);
     /// The hub's `OnEnemyDefeated`, then its own `OnDefeated` once; the object goes.
     void AnnounceDefeatAndRemove();
+
+private:
+    engine::Subscription onStartedSlice_, onSliced_, onDefeated_;
 };
 
 }  // namespace game

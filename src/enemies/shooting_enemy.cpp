@@ -28,16 +28,7 @@ void ShootingEnemy::Start() {
     const glm::vec3 from =
         (ragdoll && ragdoll->Spine() ? ragdoll->Spine()->position() : transform().position());
     SnapToGround(from, downGroundRayLength, groundRay, hit, ground);
-    if (SliceableRagdollParent* slicing = sliceableRagdollParent.Get()) {
-        onStartedSlice_ = slicing->OnStartedSlice.Add([this] {
-            Stop();
-            if (emodjiHandler) emodjiHandler->SetEmodji(Emodji::Defeated);
-        });
-        onSliced_ = slicing->OnSliced.Add([this] {
-            if (enemyHealth) enemyHealth->TakeDamage(kSliceDamage);
-        });
-    }
-    if (enemyHealth) onDefeated_ = enemyHealth->OnDefeated.Add([this] { Die(); });
+    ListenToCutAndDefeat(sliceableRagdollParent.Get());
 }
 
 void ShootingEnemy::ListenToWaypoint(engine::Component& waypoint, engine::Event<>& playerEntered) {

@@ -18,9 +18,8 @@ namespace game {
 class ShootingEnemy : public Enemy {
     ENGINE_COMPONENT(ShootingEnemy)
 public:
-    static constexpr float kMinExtraPause = 0.5f;   ///< s: least time added to `shootPeriod` per shot
-    static constexpr float kMaxExtraPause = 1.5f;   ///< s: most time added to `shootPeriod` per shot
-    static constexpr float kSliceDamage = 1000.0f;  ///< damage of a completed cut
+    static constexpr float kMinExtraPause = 0.5f;  ///< s: least time added to `shootPeriod` per shot
+    static constexpr float kMaxExtraPause = 1.5f;  ///< s: most time added to `shootPeriod` per shot
 
     float shootPeriod = 1.0f;                                       ///< s: base time between shots
     engine::Handle<EnemyGun> gun;                                   ///< the gun (set in the template)
@@ -50,14 +49,14 @@ public:
     /// The player is at the waypoint: if alive, starts firing and looks angry.
     void TryStartAttack();
     /// Fires no more; looks hurt.
-    void Stop();
+    void Stop() override;
     /// Faces the player, holds the gun and fires when its time has come.
     void CustomUpdate() override;
 
 private:
-    void Die();
+    void Die() override;
 
-    engine::Subscription onPlayerEntered_, onStartedSlice_, onSliced_, onDefeated_;
+    engine::Subscription onPlayerEntered_;
 };
 
 }  // namespace game

@@ -30,16 +30,7 @@ void StrikingEnemy::Start() {
     targetSideOffset = Random::Range(-kSideOffsetRange, kSideOffsetRange);
     if (lookAtTarget && playerCamera) lookAtTarget->SetIKTarget(&playerCamera->transform());
     SnapToGround();
-    if (SliceableRagdollParent* slicing = sliceableRagdollParent.Get()) {
-        onStartedSlice_ = slicing->OnStartedSlice.Add([this] {
-            Stop();
-            if (emodjiHandler) emodjiHandler->SetEmodji(Emodji::Defeated);
-        });
-        onSliced_ = slicing->OnSliced.Add([this] {
-            if (enemyHealth) enemyHealth->TakeDamage(kSliceDamage);
-        });
-    }
-    if (enemyHealth) onDefeated_ = enemyHealth->OnDefeated.Add([this] { Die(); });
+    ListenToCutAndDefeat(sliceableRagdollParent.Get());
 }
 
 void StrikingEnemy::SnapToGround() {

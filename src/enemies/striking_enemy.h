@@ -20,7 +20,6 @@ public:
     static constexpr float kSideOffsetRange = 1.5f;  ///< units either side of the spot
     static constexpr float kStandRadius = 1.0f;  ///< units from the spot within which it stands and strikes
     static constexpr float kStrikeLandDelay = 0.5f;  ///< seconds from the swing to the hit
-    static constexpr float kSliceDamage = 1000.0f;   ///< damage of a completed cut
     static constexpr const char* kPlayerTag = "Player";
 
     float attackPeriod = 1.0f;                                      ///< seconds between strikes
@@ -62,7 +61,7 @@ public:
     /// Starts running and striking; nothing unless alive, launched and not blocked.
     void TryStartRunNAttack();
     /// Stands still and strikes no more.
-    void Stop();
+    void Stop() override;
     /// Turns to the player and runs towards the spot.
     void CustomUpdate() override;
     /// The player's collider arrived: the first strike comes half a period later.
@@ -75,10 +74,10 @@ public:
 
 private:
     void SnapToGround();
-    void Die();
+    void Die() override;
     engine::Routine LandStrike();
 
-    engine::Subscription onPlayerKilled_, onStartedSlice_, onSliced_, onDefeated_;
+    engine::Subscription onPlayerKilled_;
 };
 
 }  // namespace game
