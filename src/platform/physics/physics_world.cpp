@@ -227,9 +227,11 @@ void PhysicsWorld::Prepare(GameObject& inactiveRoot) {
     std::vector<Collider*> colliders;
     inactiveRoot.GetComponentsInChildren(bodies, true);
     inactiveRoot.GetComponentsInChildren(colliders, true);
-    // Only what is off and unknown: the rest is built or keeps what it has.
-    std::erase_if(bodies,
-                  [](const RigidBody* body) { return body->isActiveAndEnabled() || body->link_.record; });
+    // Only what is off and not built yet: a copy switched off before the
+    // world's first Flush has records, but no Bullet body to keep.
+    std::erase_if(bodies, [](const RigidBody* body) {
+        return body->isActiveAndEnabled() || (body->link_.record && body->link_.record->parkedRigid);
+    });
     std::erase_if(colliders, [](const Collider* collider) {
         return collider->isActiveAndEnabled() || collider->link_.record;
     });

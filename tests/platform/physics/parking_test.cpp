@@ -71,26 +71,34 @@ TEST_F(ParkingFixture, ABodySwitchedOffAndOnAgainBuildsNothingAndMovesOnAsItWas)
 }
 
 TEST_F(ParkingFixture, APreparedCopyComesOutWithoutTheHeapAndLandsLikeAFreshOne) {
-    GameObject& prepared = InactiveStar({0, 2, 0});
+    // A pool's copy is made off, or made on and switched off before the world built it.
+    GameObject& madeOff = InactiveStar({0, 2, 0});
+    GameObject& switchedOff = world.CreateObject("Star");
+    switchedOff.transform().SetPosition({-3, 2, 0});
+    switchedOff.AddComponent<SphereCollider>();
+    switchedOff.AddComponent<RigidBody>();
+    switchedOff.SetActive(false);
     GameObject& fresh = InactiveStar({3, 2, 0});
-    physics.Prepare(prepared);
+    for (GameObject* copy : {&madeOff, &switchedOff}) physics.Prepare(*copy);
     world.StepSeconds(0.2);
     EXPECT_EQ(physics.BodyCount(), 0u) << "prepared, still off";
     RaycastHit hit;
     EXPECT_FALSE(physics.Raycast({0, 5, 0}, {0, -1, 0}, hit, 4.0f)) << "its collider is out of queries";
 
-    const long heapCalls = engine::testing::HeapCallsDuring([&] {
-        Launch(prepared, {0, 1, 0});
-        physics.Flush();
-    });
-    EXPECT_EQ(heapCalls, 0);
+    for (GameObject* copy : {&madeOff, &switchedOff}) {
+        const long heapCalls = engine::testing::HeapCallsDuring([&] {
+            Launch(*copy, {0, 1, 0});
+            physics.Flush();
+        });
+        EXPECT_EQ(heapCalls, 0) << copy->transform().position().x;
+    }
     Launch(fresh, {0, 1, 0});
     world.StepSeconds(3.0);
-    for (GameObject* star : {&prepared, &fresh}) {
+    for (GameObject* star : {&madeOff, &switchedOff, &fresh}) {
         SCOPED_TRACE(star->transform().position().x);
         EXPECT_NEAR(star->transform().position().y, 0.5f, 0.05f) << "thrown up, falls, rests on the ground";
     }
-    EXPECT_NEAR(prepared.transform().position().x, 0.0f, 0.05f);
+    EXPECT_NEAR(madeOff.transform().position().x, 0.0f, 0.05f);
 }
 
 TEST_F(ParkingFixture, APreparedCopyDestroyedBeforeItCameOutLeavesNothingBehind) {
