@@ -68,7 +68,8 @@ struct PhysicsWorld::Impl {
     // looks at the joints only then.
     bool jointsPending = false;
     std::uint32_t nextId = 1;
-    std::uint64_t steps = 0;  // taken so far: the index of the coming one
+    std::uint64_t steps = 0;   // taken so far: the index of the coming one
+    float stepSeconds = 0.0f;  // of the coming step: a resting kinematic body's velocity spans it
 
     Impl(World& w, PhysicsSettings s);
     ~Impl();
@@ -106,6 +107,10 @@ struct PhysicsWorld::Impl {
     void ApplySettings(detail::BodyRecord& entry, bool force);
     /// Lets a kinematic body without a live collider drop out of the simulation.
     void SettleActivation(detail::BodyRecord& entry);
+    /// Whether the entry is a kinematic body that nothing touches (it sleeps to Bullet).
+    static bool Resting(const detail::BodyRecord& entry);
+    /// Gives a resting kinematic body the velocity Bullet would have worked out for it.
+    void SettleVelocity(detail::BodyRecord& entry);
 
     // ------------------------------------------------------------ collider_parking.cpp
     /// A collider switched off: out of pairs and queries at once, its body and proxies kept.
@@ -123,6 +128,8 @@ struct PhysicsWorld::Impl {
     // ------------------------------------------------------------ transform_sync.cpp
     /// Moved transforms and pending forces into Bullet, before a step.
     void SyncIn();
+    /// A resting kinematic body joined to a moving one passes its velocity to the solver.
+    void SettleJointedVelocities();
     /// Awake dynamic bodies back to their transforms, after a step.
     void SyncOut();
 };

@@ -9,6 +9,21 @@ namespace engine {
 
 using namespace detail;
 
+namespace {
+
+/// A resting kinematic body stays asleep whatever asked to wake it (a velocity
+/// set, an impulse): nothing touches it. The pose it had before this step is
+/// kept, so its velocity over the step can be worked out when it is needed.
+void KeepResting(BodyRecord& entry, float stepSeconds) {
+    btRigidBody& rigid = *entry.rigid;
+    if (rigid.getActivationState() != ISLAND_SLEEPING) rigid.forceActivationState(ISLAND_SLEEPING);
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    entry.velocityDue = true;
+    entry.velocitySpan = stepSeconds;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::SyncIn() {
     // The hierarchy and the bodies may have changed since the last step.
     for (auto& entry : entries)
@@ -19,6 +34,7 @@ void PhysicsWorld::Impl::SyncIn() {
         ApplySettings(*entry, false);
         Transform& t = *entry->transform;
         if (!entry->body->isKinematic) dynamicBodies.push_back(entry);
+        if (Resting(*entry)) KeepResting(*entry, stepSeconds);
         const std::uint64_t stamp = t.poseStamp();
         if (stamp != entry->lastPoseStamp) {
             // Kinematic bodies follow their transform; a dynamic one moved by game code
@@ -38,6 +54,7 @@ void PhysicsWorld::Impl::SyncIn() {
             body.pendingForce_ = glm::vec3(0.0f);
         }
     }
+    SettleJointedVelocities();
     for (BodyRecord* entry : fixedEntries) {
         const std::uint64_t stamp = entry->transform->poseStamp();
         if (stamp == entry->lastPoseStamp) {  // its box is still right
@@ -57,6 +74,17 @@ void PhysicsWorld::Impl::SyncIn() {
         record->triggerObject->setWorldTransform(
             MakeTransform(t.position(), t.rotation(), record->triggerOffset));
         dynamics.updateSingleAabb(record->triggerObject.get());
+    }
+}
+
+void PhysicsWorld::Impl::SettleJointedVelocities() {
+    const auto moving = [](const BodyRecord* entry) {
+        return entry && entry->rigid && !entry->rigid->isStaticOrKinematicObject();
+    };
+    for (auto& joint : joints) {
+        if (!joint->constraint || !joint->a || !joint->b) continue;
+        if (joint->a->velocityDue && moving(joint->b)) SettleVelocity(*joint->a);
+        if (joint->b->velocityDue && moving(joint->a)) SettleVelocity(*joint->b);
     }
 }
 

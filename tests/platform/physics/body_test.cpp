@@ -15,6 +15,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/mesh_kit.h"
 #include "platform/scene/world.h"
+#include "platform/time/clock.h"
 
 using namespace engine;
 
@@ -115,6 +116,39 @@ TEST_F(BodyFixture, SwitchingBetweenKinematicAndDynamicAtRunTime) {
     world.StepSeconds(3.0);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f) << "falls and rests on the ground";
     EXPECT_NEAR(crate.transform().position().x, 5.0f, 0.05f);
+}
+
+TEST_F(BodyFixture, AnAnimatedKinematicBodyLetGoKeepsTheMotionItsTransformGaveIt) {
+    // A bone of an animated skeleton: kinematic, moved every step, with its
+    // collider on (a live ragdoll's) or off (an animated enemy's, which the
+    // simulation leaves asleep). Either way its velocity is that of its motion.
+    struct Mover : Component {
+        ENGINE_COMPONENT(Mover)
+    public:
+        void FixedUpdate() override {
+            if (body->isKinematic) transform().Translate({0.05f, 0, 0});
+        }
+        RigidBody* body = nullptr;
+    };
+    for (const bool colliderOn : {true, false}) {
+        SCOPED_TRACE(colliderOn);
+        GameObject& bone = Crate({0, 3, 0}, true);
+        bone.GetComponent<BoxCollider>()->SetEnabled(colliderOn);
+        auto& body = *bone.GetComponent<RigidBody>();
+        body.useGravity = false;
+        bone.AddComponent<Mover>().body = &body;
+        world.StepSeconds(0.5);
+        const float speed = 0.05f / float(Clock::fixedDeltaTime);
+        EXPECT_NEAR(body.velocity().x, speed, 1e-3f * speed);
+        EXPECT_NEAR(body.velocity().y, 0.0f, 1e-4f);
+
+        body.isKinematic = false;
+        const float x = bone.transform().position().x;
+        world.StepSeconds(0.5);
+        EXPECT_NEAR(bone.transform().position().x - x, 0.5f * speed, 0.02f * speed) << "let go: it flies on";
+        world.Destroy(bone);
+        world.StepSeconds(0.1);
+    }
 }
 
 TEST_F(BodyFixture, KinematicBodyPushesADynamicOne) {
