@@ -115,6 +115,9 @@ struct JointRecord {
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
     bool dirty = true;
+    // Its constraint is in the simulation: not while both its bodies rest
+    // (kinematic, no live collider), when it has nothing to hold.
+    bool inWorld = false;
     // The joint frame relative to each object's pose, fixed when first made so
     // that rebuilding a body (a collider switched on) keeps the joint's rest pose.
     bool hasFrames = false;

@@ -7,7 +7,8 @@
 //   collider_parking.cpp  colliders switched off and on again without a rebuild
 //   joint_builder.cpp     Bullet constraints for hinge and character joints
 //   transform_sync.cpp    transforms into Bullet before a step, bodies back after it
-//   bullet_internals.cpp  the tricks that reach past Bullet's public interface
+//   bullet_internals.cpp  the tricks that reach past Bullet's public interface, and
+//                         the simulation that fits no box of an object switched off
 // Contacts are worked out by ContactDispatcher and reported by ContactTracker;
 // ray casts and overlaps live in physics_queries.cpp.
 
@@ -46,7 +47,7 @@ struct PhysicsWorld::Impl {
     detail::ContactDispatcher dispatcher{&configuration, settings.touchDistance};
     btDbvtBroadphase broadphase;
     detail::ReservedSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    detail::SimulationWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     detail::PairFilter filter{layerMatrix};
     detail::ContactTracker contacts;
 
@@ -123,13 +124,16 @@ struct PhysicsWorld::Impl {
     // ------------------------------------------------------------ joint_builder.cpp
     void MakeJoint(detail::JointRecord& record);
     void RemoveConstraint(detail::JointRecord& joint);
+    /// Puts the joint's constraint in the simulation unless both its bodies rest,
+    /// and a resting body it holds to a moving one passes its velocity to the solver.
+    void PlaceJoint(detail::JointRecord& joint);
     void ReleaseJointsOf(const detail::BodyRecord& entry);
 
     // ------------------------------------------------------------ transform_sync.cpp
     /// Moved transforms and pending forces into Bullet, before a step.
     void SyncIn();
-    /// A resting kinematic body joined to a moving one passes its velocity to the solver.
-    void SettleJointedVelocities();
+    /// Each made joint in the simulation or out of it, as its bodies are now.
+    void PlaceJoints();
     /// Awake dynamic bodies back to their transforms, after a step.
     void SyncOut();
 };

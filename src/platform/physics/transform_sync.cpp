@@ -54,7 +54,7 @@ void PhysicsWorld::Impl::SyncIn() {
             body.pendingForce_ = glm::vec3(0.0f);
         }
     }
-    SettleJointedVelocities();
+    PlaceJoints();
     for (BodyRecord* entry : fixedEntries) {
         const std::uint64_t stamp = entry->transform->poseStamp();
         if (stamp == entry->lastPoseStamp) {  // its box is still right
@@ -77,15 +77,9 @@ void PhysicsWorld::Impl::SyncIn() {
     }
 }
 
-void PhysicsWorld::Impl::SettleJointedVelocities() {
-    const auto moving = [](const BodyRecord* entry) {
-        return entry && entry->rigid && !entry->rigid->isStaticOrKinematicObject();
-    };
-    for (auto& joint : joints) {
-        if (!joint->constraint || !joint->a || !joint->b) continue;
-        if (joint->a->velocityDue && moving(joint->b)) SettleVelocity(*joint->a);
-        if (joint->b->velocityDue && moving(joint->a)) SettleVelocity(*joint->b);
-    }
+void PhysicsWorld::Impl::PlaceJoints() {
+    for (auto& joint : joints)
+        if (joint->constraint) PlaceJoint(*joint);
 }
 
 void PhysicsWorld::Impl::SyncOut() {

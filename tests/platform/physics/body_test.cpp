@@ -1,5 +1,6 @@
 // Bodies, queries, ragdolls and determinism.
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -294,4 +295,25 @@ TEST_F(BodyFixture, JointWaitingForItsConnectedBodyIsMadeWhenThatBodyArrives) {
     hanging.GetComponent<RigidBody>()->isKinematic = false;
     world.StepSeconds(1.0);
     EXPECT_NEAR(hanging.transform().position().y, 4.0f, 0.05f) << "held by the joint";
+}
+
+TEST_F(BodyFixture, AJointOfTwoRestingBodiesLeavesTheSolverAndHoldsAgainOnceOneIsLetGo) {
+    // Two bones of an animated skeleton: kinematic, colliders off.
+    GameObject& anchor = Crate({0, 5, 0}, true);
+    GameObject& hanging = Crate({0, 4, 0}, true);
+    for (GameObject* bone : {&anchor, &hanging}) bone->GetComponent<BoxCollider>()->SetEnabled(false);
+    auto& joint = hanging.AddComponent<HingeJoint>();
+    joint.connectedBody = anchor.GetComponent<RigidBody>();
+    joint.anchor = {0, 0.5f, 0};
+    world.StepSeconds(0.2);
+    EXPECT_EQ(physics.bulletWorld().getNumConstraints(), 0) << "nothing for the solver to hold";
+
+    hanging.GetComponent<RigidBody>()->isKinematic = false;
+    world.StepSeconds(1.0);
+    EXPECT_EQ(physics.bulletWorld().getNumConstraints(), 1);
+    EXPECT_NEAR(hanging.transform().position().y, 4.0f, 0.05f) << "held by the joint";
+
+    hanging.GetComponent<RigidBody>()->isKinematic = true;
+    world.StepSeconds(0.1);
+    EXPECT_EQ(physics.bulletWorld().getNumConstraints(), 0) << "both rest again";
 }
