@@ -1,7 +1,8 @@
 // Transforms and Bullet, either side of a step. Before: kinematic bodies,
 // static colliders and triggers follow their transforms, a dynamic body moved
-// by game code is teleported, pending forces are applied. After: awake dynamic
-// bodies are written back to their transforms, parents before children.
+// by game code is teleported, pending forces are applied, and each joint goes
+// into the solver or out of it as its bodies now move or rest. After: awake
+// dynamic bodies are written back to their transforms, parents before children.
 
 #include "platform/physics/physics_world_impl.h"
 
