@@ -130,6 +130,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& entry) {
             entry.rigid->applyCentralImpulse(ToBt(entry.body->pendingImpulse_));
             entry.body->pendingImpulse_ = glm::vec3(0.0f);
         } else {
+            SettleVelocity(entry);  // measured from the poses it has before they are set again
             entry.rigid->setCollisionShape(shape);
         }
         btTransform frame = FrameOf(entry);

@@ -20,6 +20,8 @@ constexpr float kMinimumMass = 1e-4f;  // kilograms
 void PhysicsWorld::Impl::ApplySettings(BodyRecord& entry, bool force) {
     RigidBody& body = *entry.body;
     btRigidBody& rigid = *entry.rigid;
+    // A resting kinematic body let go takes over the motion its animation gave it.
+    if (!body.isKinematic) SettleVelocity(entry);
     // Kinematic and dynamic bodies are both non-static to Bullet: switching
     // between them changes flags and mass in place, the body stays in the
     // world with its broadphase proxy (taking it out and back in would make
@@ -74,15 +76,35 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& entry, bool force) {
 }
 
 /// A kinematic body without a live collider touches nothing and nothing
-/// finds it; it follows its transform only for its joints. Bullet then
-/// leaves it out of the bounding box updates (a waiting enemy's skeleton
-/// is a dozen such bodies moved by its animation every step).
+/// finds it; it follows its transform only for its joints. Asleep to
+/// Bullet, it is left out of the bounding box updates and of the velocity
+/// Bullet works out for every awake kinematic body at each step (a waiting
+/// enemy's skeleton is a dozen such bodies moved by its animation every
+/// step); that velocity is worked out here only when something needs it.
 void PhysicsWorld::Impl::SettleActivation(BodyRecord& entry) {
     if (!entry.rigid || !entry.inWorld || !entry.body->isKinematic) return;
-    const int wanted = entry.filterOn ? DISABLE_DEACTIVATION : DISABLE_SIMULATION;
+    const int wanted = entry.filterOn ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
     if (entry.rigid->getActivationState() == wanted) return;
+    if (entry.filterOn) {
+        // Bullet takes its velocity over from here, measured from the pose it has now.
+        SettleVelocity(entry);
+        entry.rigid->setInterpolationWorldTransform(entry.rigid->getWorldTransform());
+    }
     entry.rigid->forceActivationState(wanted);
     if (entry.filterOn) dynamics.updateSingleAabb(entry.rigid.get());  // its box went stale meanwhile
+}
+
+bool PhysicsWorld::Impl::Resting(const BodyRecord& entry) {
+    return entry.rigid && entry.inWorld && entry.body->isKinematic && !entry.filterOn;
+}
+
+void PhysicsWorld::Impl::SettleVelocity(BodyRecord& entry) {
+    if (!entry.velocityDue) return;
+    entry.velocityDue = false;
+    btVector3 linear, angular;
+    RestingVelocity(entry, linear, angular);
+    entry.rigid->setLinearVelocity(linear);
+    entry.rigid->setAngularVelocity(angular);
 }
 
 }  // namespace engine

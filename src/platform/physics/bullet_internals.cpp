@@ -149,4 +149,22 @@ void SleepStaticAgain(BodyRecord& entry, std::uint64_t step) {
         entry.fixed->forceActivationState(ISLAND_SLEEPING);
 }
 
+// ---------------------------------------------------------------- boxes of objects switched off
+//
+// A body whose colliders are all off still moves (a thrown piece's skeleton
+// bodies, whose colliders were off while the enemy was animated), and Bullet
+// would fit its box and move its proxy through the broadphase tree at each
+// step, finding overlaps that the pair filter then turns down. Its box is
+// of no use until a collider is switched on, and switching one on makes the
+// proxy again from the pose it has then (SwitchFilter).
+
+void SimulationWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if ((m_forceUpdateAllAabbs || object->isActive()) && proxy && SwitchedOn(*proxy))
+            updateSingleAabb(object);
+    }
+}
+
 }  // namespace engine::detail

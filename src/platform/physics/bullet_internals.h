@@ -30,6 +30,15 @@ public:
     ReservedSolver();
 };
 
+/// The simulation, leaving out of its bounding box updates every object
+/// switched off: it makes no pairs and no query finds it, so its box is
+/// never read until it is switched on again, which makes its proxy anew.
+class SimulationWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 /// The entry's static Bullet object is awake for the step of index `step`, so
 /// its pairs are worked out again (it moved, was built or changed its pairs).
 void WakeStatic(BodyRecord& entry, std::uint64_t step);

@@ -73,11 +73,31 @@ void PhysicsWorld::Impl::MakeJoint(JointRecord& record) {
     record.a = a;
     record.b = b;
     record.dirty = false;
-    dynamics.addConstraint(record.constraint.get(), !joint.enableCollision);
+    record.inWorld = false;
+    PlaceJoint(record);
+}
+
+void PhysicsWorld::Impl::PlaceJoint(JointRecord& joint) {
+    const auto moving = [](const BodyRecord* entry) {
+        return entry && !entry->rigid->isStaticOrKinematicObject();
+    };
+    // Two bones of an animated skeleton: the animation holds them, the solver need not.
+    const bool wanted = !Resting(*joint.a) || (joint.b && !Resting(*joint.b));
+    if (wanted != joint.inWorld) {
+        joint.inWorld = wanted;
+        if (wanted)
+            dynamics.addConstraint(joint.constraint.get(), !joint.joint->enableCollision);
+        else
+            dynamics.removeConstraint(joint.constraint.get());
+    }
+    if (!wanted) return;
+    if (joint.a->velocityDue && moving(joint.b)) SettleVelocity(*joint.a);
+    if (joint.b && joint.b->velocityDue && moving(joint.a)) SettleVelocity(*joint.b);
 }
 
 void PhysicsWorld::Impl::RemoveConstraint(JointRecord& joint) {
-    if (joint.constraint) dynamics.removeConstraint(joint.constraint.get());
+    if (joint.constraint && joint.inWorld) dynamics.removeConstraint(joint.constraint.get());
+    joint.inWorld = false;
     joint.constraint.reset();
     joint.dirty = true;
     jointsPending = true;

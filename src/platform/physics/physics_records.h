@@ -73,6 +73,9 @@ struct alignas(64) BodyRecord {
     bool appliedGravity = false;
     bool appliedFreeze = false;
     bool inWorld = false;
+    // A resting kinematic body (no live collider) is asleep to Bullet, which then
+    // works out no velocity for it: it is due from its last two poses.
+    bool velocityDue = false;
 
     // Read by contact delivery, in the second line.
     GameObject* object = nullptr;
@@ -102,7 +105,8 @@ struct alignas(64) BodyRecord {
     RigidBody* parkedBody = nullptr;
     BulletProxy proxy;
     bool dirty = true;
-    bool filterOn = true;  // some solid is live: its Bullet object takes part in pairs and queries
+    bool filterOn = true;       // some solid is live: its Bullet object takes part in pairs and queries
+    float velocitySpan = 0.0f;  // seconds between the two poses a due velocity is measured from
     std::uint64_t awakeThroughStep = 0;  // its static object stays awake at least for the step of this index
     int depth = 0;
 
@@ -115,6 +119,9 @@ struct JointRecord {
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
     bool dirty = true;
+    // Its constraint is in the simulation: not while both its bodies rest
+    // (kinematic, no live collider), when it has nothing to hold.
+    bool inWorld = false;
     // The joint frame relative to each object's pose, fixed when first made so
     // that rebuilding a body (a collider switched on) keeps the joint's rest pose.
     bool hasFrames = false;
@@ -172,6 +179,25 @@ inline std::uint64_t ListenersOf(BodyRecord& entry) {
 inline std::uint8_t HeardCallbacks(BodyRecord& entry) {
     RefreshHierarchyFacts(entry);
     return entry.heard;
+}
+
+/// A resting kinematic body's velocity over its last step, from the pose it
+/// had before the step to the one it stepped with (as Bullet measures an awake one).
+inline void RestingVelocity(const BodyRecord& entry, btVector3& linear, btVector3& angular) {
+    linear = angular = btVector3(0, 0, 0);
+    if (entry.velocitySpan <= 0.0f) return;
+    btTransformUtil::calculateVelocity(entry.rigid->getInterpolationWorldTransform(),
+                                       entry.rigid->getWorldTransform(), entry.velocitySpan, linear, angular);
+}
+
+/// The body's velocity, linear or angular, units (radians) per second.
+inline glm::vec3 VelocityOf(const BodyRecord& entry, bool angular) {
+    if (entry.velocityDue) {
+        btVector3 linear, spin;
+        RestingVelocity(entry, linear, spin);
+        return ToGlm(angular ? spin : linear);
+    }
+    return ToGlm(angular ? entry.rigid->getAngularVelocity() : entry.rigid->getLinearVelocity());
 }
 
 /// The live collider a Bullet object stands for; `childIndex` picks within a compound.

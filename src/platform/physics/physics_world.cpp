@@ -100,6 +100,7 @@ void PhysicsWorld::Flush() { impl_->Flush(); }
 void PhysicsWorld::PhysicsStep(float dt) {
     impl_->NoticeEdits();
     impl_->Flush();
+    impl_->stepSeconds = dt;
     impl_->SyncIn();
     impl_->dynamics.stepSimulation(dt, 0, dt);
     ++impl_->steps;
@@ -193,6 +194,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     if (!entry || entry->body != &body) return;
     // Keep its motion for when it comes back.
     if (entry->rigid) {
+        impl_->SettleVelocity(*entry);
         body.pendingVelocity_ = ToGlm(entry->rigid->getLinearVelocity());
         body.pendingAngularVelocity_ = ToGlm(entry->rigid->getAngularVelocity());
     }
@@ -274,6 +276,7 @@ void PhysicsWorld::SetVelocity(RigidBody& body, glm::vec3 velocity, bool angular
         (angular ? body.pendingAngularVelocity_ : body.pendingVelocity_) = velocity;
         return;
     }
+    impl_->SettleVelocity(*entry);  // the other half of its motion stays as it was
     if (angular)
         entry->rigid->setAngularVelocity(ToBt(velocity));
     else
@@ -284,7 +287,7 @@ void PhysicsWorld::SetVelocity(RigidBody& body, glm::vec3 velocity, bool angular
 glm::vec3 PhysicsWorld::GetVelocity(const RigidBody& body, bool angular) const {
     const BodyRecord* entry = body.link_.record;
     if (!entry || !entry->rigid) return angular ? body.pendingAngularVelocity_ : body.pendingVelocity_;
-    return ToGlm(angular ? entry->rigid->getAngularVelocity() : entry->rigid->getLinearVelocity());
+    return VelocityOf(*entry, angular);
 }
 
 void PhysicsWorld::ApplyImpulse(RigidBody& body, glm::vec3 impulse) {
@@ -301,7 +304,9 @@ void PhysicsWorld::ApplyForce(RigidBody& body, glm::vec3 force) { body.pendingFo
 
 bool PhysicsWorld::IsSleeping(const RigidBody& body) const {
     const BodyRecord* entry = body.link_.record;
-    return entry && entry->rigid && entry->rigid->getActivationState() == ISLAND_SLEEPING;
+    // A kinematic body is moved by its transform: it never counts as asleep.
+    return entry && entry->rigid && !entry->rigid->isKinematicObject() &&
+           entry->rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
 void PhysicsWorld::WakeUp(RigidBody& body) {

@@ -7,7 +7,8 @@
 //   collider_parking.cpp  colliders switched off and on again without a rebuild
 //   joint_builder.cpp     Bullet constraints for hinge and character joints
 //   transform_sync.cpp    transforms into Bullet before a step, bodies back after it
-//   bullet_internals.cpp  the tricks that reach past Bullet's public interface
+//   bullet_internals.cpp  the tricks that reach past Bullet's public interface, and
+//                         the simulation that fits no box of an object switched off
 // Contacts are worked out by ContactDispatcher and reported by ContactTracker;
 // ray casts and overlaps live in physics_queries.cpp.
 
@@ -46,7 +47,7 @@ struct PhysicsWorld::Impl {
     detail::ContactDispatcher dispatcher{&configuration, settings.touchDistance};
     btDbvtBroadphase broadphase;
     detail::ReservedSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    detail::SimulationWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     detail::PairFilter filter{layerMatrix};
     detail::ContactTracker contacts;
 
@@ -70,7 +71,8 @@ struct PhysicsWorld::Impl {
     // looks at the joints only then.
     bool jointsPending = false;
     std::uint32_t nextId = 1;
-    std::uint64_t steps = 0;  // taken so far: the index of the coming one
+    std::uint64_t steps = 0;   // taken so far: the index of the coming one
+    float stepSeconds = 0.0f;  // of the coming step: a resting kinematic body's velocity spans it
 
     Impl(World& w, PhysicsSettings s);
     ~Impl();
@@ -108,6 +110,10 @@ struct PhysicsWorld::Impl {
     void ApplySettings(detail::BodyRecord& entry, bool force);
     /// Lets a kinematic body without a live collider drop out of the simulation.
     void SettleActivation(detail::BodyRecord& entry);
+    /// Whether the entry is a kinematic body that nothing touches (it sleeps to Bullet).
+    static bool Resting(const detail::BodyRecord& entry);
+    /// Gives a resting kinematic body the velocity Bullet would have worked out for it.
+    void SettleVelocity(detail::BodyRecord& entry);
 
     // ------------------------------------------------------------ collider_parking.cpp
     /// A collider switched off: out of pairs and queries at once, its body and proxies kept.
@@ -120,11 +126,16 @@ struct PhysicsWorld::Impl {
     // ------------------------------------------------------------ joint_builder.cpp
     void MakeJoint(detail::JointRecord& record);
     void RemoveConstraint(detail::JointRecord& joint);
+    /// Puts the joint's constraint in the simulation unless both its bodies rest,
+    /// and a resting body it holds to a moving one passes its velocity to the solver.
+    void PlaceJoint(detail::JointRecord& joint);
     void ReleaseJointsOf(const detail::BodyRecord& entry);
 
     // ------------------------------------------------------------ transform_sync.cpp
     /// Moved transforms and pending forces into Bullet, before a step.
     void SyncIn();
+    /// Each made joint in the simulation or out of it, as its bodies are now.
+    void PlaceJoints();
     /// Awake dynamic bodies back to their transforms, after a step.
     void SyncOut();
 };

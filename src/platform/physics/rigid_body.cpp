@@ -30,7 +30,7 @@ RigidBody::~RigidBody() {
 // Velocities are read from the body's record directly: contact delivery reads
 // both sides' for every event, and finding the world costs a type lookup.
 glm::vec3 RigidBody::velocity() const {
-    if (link_.record && link_.record->rigid) return detail::ToGlm(link_.record->rigid->getLinearVelocity());
+    if (link_.record && link_.record->rigid) return detail::VelocityOf(*link_.record, false);
     return pendingVelocity_;
 }
 
@@ -42,7 +42,7 @@ void RigidBody::SetVelocity(glm::vec3 velocity) {
 }
 
 glm::vec3 RigidBody::angularVelocity() const {
-    if (link_.record && link_.record->rigid) return detail::ToGlm(link_.record->rigid->getAngularVelocity());
+    if (link_.record && link_.record->rigid) return detail::VelocityOf(*link_.record, true);
     return pendingAngularVelocity_;
 }
 

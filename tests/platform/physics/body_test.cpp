@@ -1,5 +1,6 @@
 // Bodies, queries, ragdolls and determinism.
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/mesh_kit.h"
 #include "platform/scene/world.h"
+#include "platform/time/clock.h"
 
 using namespace engine;
 
@@ -115,6 +117,39 @@ TEST_F(BodyFixture, SwitchingBetweenKinematicAndDynamicAtRunTime) {
     world.StepSeconds(3.0);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f) << "falls and rests on the ground";
     EXPECT_NEAR(crate.transform().position().x, 5.0f, 0.05f);
+}
+
+TEST_F(BodyFixture, AnAnimatedKinematicBodyLetGoKeepsTheMotionItsTransformGaveIt) {
+    // A bone of an animated skeleton: kinematic, moved every step, with its
+    // collider on (a live ragdoll's) or off (an animated enemy's, which the
+    // simulation leaves asleep). Either way its velocity is that of its motion.
+    struct Mover : Component {
+        ENGINE_COMPONENT(Mover)
+    public:
+        void FixedUpdate() override {
+            if (body->isKinematic) transform().Translate({0.05f, 0, 0});
+        }
+        RigidBody* body = nullptr;
+    };
+    for (const bool colliderOn : {true, false}) {
+        SCOPED_TRACE(colliderOn);
+        GameObject& bone = Crate({0, 3, 0}, true);
+        bone.GetComponent<BoxCollider>()->SetEnabled(colliderOn);
+        auto& body = *bone.GetComponent<RigidBody>();
+        body.useGravity = false;
+        bone.AddComponent<Mover>().body = &body;
+        world.StepSeconds(0.5);
+        const float speed = 0.05f / float(Clock::fixedDeltaTime);
+        EXPECT_NEAR(body.velocity().x, speed, 1e-3f * speed);
+        EXPECT_NEAR(body.velocity().y, 0.0f, 1e-4f);
+
+        body.isKinematic = false;
+        const float x = bone.transform().position().x;
+        world.StepSeconds(0.5);
+        EXPECT_NEAR(bone.transform().position().x - x, 0.5f * speed, 0.02f * speed) << "let go: it flies on";
+        world.Destroy(bone);
+        world.StepSeconds(0.1);
+    }
 }
 
 TEST_F(BodyFixture, KinematicBodyPushesADynamicOne) {
@@ -260,4 +295,25 @@ TEST_F(BodyFixture, JointWaitingForItsConnectedBodyIsMadeWhenThatBodyArrives) {
     hanging.GetComponent<RigidBody>()->isKinematic = false;
     world.StepSeconds(1.0);
     EXPECT_NEAR(hanging.transform().position().y, 4.0f, 0.05f) << "held by the joint";
+}
+
+TEST_F(BodyFixture, AJointOfTwoRestingBodiesLeavesTheSolverAndHoldsAgainOnceOneIsLetGo) {
+    // Two bones of an animated skeleton: kinematic, colliders off.
+    GameObject& anchor = Crate({0, 5, 0}, true);
+    GameObject& hanging = Crate({0, 4, 0}, true);
+    for (GameObject* bone : {&anchor, &hanging}) bone->GetComponent<BoxCollider>()->SetEnabled(false);
+    auto& joint = hanging.AddComponent<HingeJoint>();
+    joint.connectedBody = anchor.GetComponent<RigidBody>();
+    joint.anchor = {0, 0.5f, 0};
+    world.StepSeconds(0.2);
+    EXPECT_EQ(physics.bulletWorld().getNumConstraints(), 0) << "nothing for the solver to hold";
+
+    hanging.GetComponent<RigidBody>()->isKinematic = false;
+    world.StepSeconds(1.0);
+    EXPECT_EQ(physics.bulletWorld().getNumConstraints(), 1);
+    EXPECT_NEAR(hanging.transform().position().y, 4.0f, 0.05f) << "held by the joint";
+
+    hanging.GetComponent<RigidBody>()->isKinematic = true;
+    world.StepSeconds(0.1);
+    EXPECT_EQ(physics.bulletWorld().getNumConstraints(), 0) << "both rest again";
 }
