@@ -112,6 +112,19 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     if (!program_.Build(kVertexShader, kFragmentShader, error)) return false;
+    // Looked up once: a lookup by name every frame costs the driver string work.
+    uniforms_.viewProjection = program_.Uniform("viewProjection");
+    uniforms_.cameraPosition = program_.Uniform("cameraPosition");
+    uniforms_.ambientSky = program_.Uniform("ambientSky");
+    uniforms_.ambientGround = program_.Uniform("ambientGround");
+    uniforms_.keyDirection = program_.Uniform("keyDirection");
+    uniforms_.keyLight = program_.Uniform("keyLight");
+    uniforms_.pointLights = program_.Uniform("pointLights");
+    uniforms_.pointLightAt = program_.Uniform("pointLightAt");
+    uniforms_.pointLightColor = program_.Uniform("pointLightColor");
+    uniforms_.fog = program_.Uniform("fog");
+    uniforms_.fogColor = program_.Uniform("fogColor");
+    uniforms_.fogDensity = program_.Uniform("fogDensity");
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
@@ -162,13 +175,15 @@ void SceneRenderer::Collect(World& world, const CameraView& view) {
     std::size_t bakedUsed = 0;
     for (SkinnedMeshRenderer* renderer : skinnedRenderers_) {
         if (!renderer->isVisible() || !renderer->sharedMesh) continue;
-        if (!frustum_.Intersects(renderer->bounds())) {
+        if (bakedUsed == baked_.size()) baked_.emplace_back();  // grows to the most skinned renderers seen
+        // Baked before culling: the pose's own box culls it, so it is skinned once a frame.
+        Mesh& pose = baked_[bakedUsed];
+        renderer->BakeMesh(pose);
+        if (!frustum_.Intersects(renderer->BakedBounds(pose))) {
             ++stats_.culled;
             continue;
         }
-        if (bakedUsed == baked_.size()) baked_.emplace_back();  // grows to the most skinned renderers seen
-        Mesh& pose = baked_[bakedUsed++];
-        renderer->BakeMesh(pose);
+        ++bakedUsed;
         AddMesh(pose, renderer->transform().localToWorldMatrix(), *renderer);
     }
 
@@ -320,22 +335,22 @@ void SceneRenderer::Submit(const CameraView& view, const SceneLook& look) {
     Upload(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vertexCapacity_);
     Upload(GL_ELEMENT_ARRAY_BUFFER, opaque_.data(), opaque_.size() * sizeof(std::uint32_t), indexCapacity_);
     program_.Use();
-    glUniformMatrix4fv(program_.Uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(program_.Uniform("cameraPosition"), 1, glm::value_ptr(view.position));
-    glUniform3fv(program_.Uniform("ambientSky"), 1, glm::value_ptr(glm::vec3(look.ambientSky)));
-    glUniform3fv(program_.Uniform("ambientGround"), 1, glm::value_ptr(glm::vec3(look.ambientGround)));
+    glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(uniforms_.cameraPosition, 1, glm::value_ptr(view.position));
+    glUniform3fv(uniforms_.ambientSky, 1, glm::value_ptr(glm::vec3(look.ambientSky)));
+    glUniform3fv(uniforms_.ambientGround, 1, glm::value_ptr(glm::vec3(look.ambientGround)));
     // Without a direction of its own the key light shines from above and behind the camera.
     const glm::vec3 behind = -glm::cross(view.right, view.up);
     const glm::vec3 key =
         look.keyDirection != glm::vec3(0) ? look.keyDirection : view.up * 0.8f + behind * 0.6f;
-    glUniform3fv(program_.Uniform("keyDirection"), 1, glm::value_ptr(glm::normalize(key)));
-    glUniform1f(program_.Uniform("keyLight"), look.keyLight);
-    glUniform1i(program_.Uniform("pointLights"), pointLights_);
-    glUniform4fv(program_.Uniform("pointLightAt"), kMaxPointLights, glm::value_ptr(pointLightAt_[0]));
-    glUniform4fv(program_.Uniform("pointLightColor"), kMaxPointLights, glm::value_ptr(pointLightColor_[0]));
-    glUniform1i(program_.Uniform("fog"), look.fog ? 1 : 0);
-    glUniform3fv(program_.Uniform("fogColor"), 1, glm::value_ptr(glm::vec3(look.fogColor)));
-    glUniform1f(program_.Uniform("fogDensity"), look.fogDensity);
+    glUniform3fv(uniforms_.keyDirection, 1, glm::value_ptr(glm::normalize(key)));
+    glUniform1f(uniforms_.keyLight, look.keyLight);
+    glUniform1i(uniforms_.pointLights, pointLights_);
+    glUniform4fv(uniforms_.pointLightAt, kMaxPointLights, glm::value_ptr(pointLightAt_[0]));
+    glUniform4fv(uniforms_.pointLightColor, kMaxPointLights, glm::value_ptr(pointLightColor_[0]));
+    glUniform1i(uniforms_.fog, look.fog ? 1 : 0);
+    glUniform3fv(uniforms_.fogColor, 1, glm::value_ptr(glm::vec3(look.fogColor)));
+    glUniform1f(uniforms_.fogDensity, look.fogDensity);
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // the view mirrors Z; cut pieces are seen from both sides anyway

@@ -99,7 +99,14 @@ private:
     void Submit(const CameraView& view, const SceneLook& look);
     static void Upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity);
 
+    struct Uniforms {
+        GLint viewProjection = -1, cameraPosition = -1, ambientSky = -1, ambientGround = -1,
+              keyDirection = -1, keyLight = -1, pointLights = -1, pointLightAt = -1, pointLightColor = -1,
+              fog = -1, fogColor = -1, fogDensity = -1;
+    };
+
     GlProgram program_;
+    Uniforms uniforms_;
     GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     std::size_t vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes of the GL buffers' storage
     std::vector<Vertex> vertices_;
