@@ -89,6 +89,8 @@ float Hash01(std::uint32_t a, std::uint32_t b) {
 }
 
 constexpr int kParticlesPerEffect = 24;
+// Room made at start: a busy frame of a level (a crowd, their pieces, effects) fits.
+constexpr std::size_t kReservedVertices = 1 << 16;
 
 }  // namespace
 
@@ -105,8 +107,6 @@ SceneLook SceneLook::From(const RenderSettings* settings) {
 }
 
 SceneRenderer::~SceneRenderer() {
-    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
-    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
 
@@ -125,12 +125,13 @@ bool SceneRenderer::Init(std::string& error) {
     uniforms_.fog = program_.Uniform("fog");
     uniforms_.fogColor = program_.Uniform("fogColor");
     uniforms_.fogDensity = program_.Uniform("fogDensity");
+    vertices_.reserve(kReservedVertices);
+    opaque_.reserve(kReservedVertices * 3);
+    blended_.reserve(kReservedVertices);
     glGenVertexArrays(1, &vertexArray_);
-    glGenBuffers(1, &vertexBuffer_);
-    glGenBuffers(1, &indexBuffer_);
     glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    vertexBuffer_.Create(GL_ARRAY_BUFFER, kReservedVertices * sizeof(Vertex));
+    indexBuffer_.Create(GL_ELEMENT_ARRAY_BUFFER, kReservedVertices * 3 * sizeof(std::uint32_t));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -317,23 +318,13 @@ void SceneRenderer::AddTrail(TrailRenderer& trail, const CameraView& view) {
     ++stats_.drawn;
 }
 
-void SceneRenderer::Upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity) {
-    // New storage only when the frame outgrows it: a fresh buffer every frame costs the driver an allocation.
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
-}
-
 void SceneRenderer::Submit(const CameraView& view, const SceneLook& look) {
     if (opaque_.empty() && blended_.empty()) return;
     const std::size_t opaqueCount = opaque_.size(), blendedCount = blended_.size();
     opaque_.insert(opaque_.end(), blended_.begin(), blended_.end());  // one index buffer, opaque first
     glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    Upload(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vertexCapacity_);
-    Upload(GL_ELEMENT_ARRAY_BUFFER, opaque_.data(), opaque_.size() * sizeof(std::uint32_t), indexCapacity_);
+    vertexBuffer_.Upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    indexBuffer_.Upload(opaque_.data(), opaque_.size() * sizeof(std::uint32_t));
     program_.Use();
     glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(uniforms_.cameraPosition, 1, glm::value_ptr(view.position));

@@ -13,7 +13,7 @@
 // time, a frame of a level is a few ten thousand vertices, and the driver
 // pays for every draw call (llvmpipe allocates in each). The CPU arrays and
 // the GL buffers keep their capacity, so a running level draws without
-// allocating on our side.
+// allocating on our side; both are made at start with room for a busy frame.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +25,7 @@
 #include "platform/gl/camera_view.h"
 #include "platform/gl/frustum.h"
 #include "platform/gl/gl_program.h"
+#include "platform/gl/stream_buffer.h"
 #include "platform/render/color.h"
 #include "platform/render/mesh.h"
 
@@ -97,7 +98,6 @@ private:
     void AddQuad(const glm::vec3 corners[4], glm::vec3 normal, glm::vec4 color,
                  std::vector<std::uint32_t>& into);
     void Submit(const CameraView& view, const SceneLook& look);
-    static void Upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity);
 
     struct Uniforms {
         GLint viewProjection = -1, cameraPosition = -1, ambientSky = -1, ambientGround = -1,
@@ -107,8 +107,8 @@ private:
 
     GlProgram program_;
     Uniforms uniforms_;
-    GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
-    std::size_t vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes of the GL buffers' storage
+    GLuint vertexArray_ = 0;
+    StreamBuffer vertexBuffer_, indexBuffer_;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> opaque_, blended_;  // triangles; uploaded opaque first
     // Found again every frame; kept for their capacity.
