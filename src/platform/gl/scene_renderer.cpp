@@ -91,6 +91,7 @@ float Hash01(std::uint32_t a, std::uint32_t b) {
 constexpr int kParticlesPerEffect = 24;
 // Room made at start: a busy frame of a level (a crowd, their pieces, effects) fits.
 constexpr std::size_t kReservedVertices = 1 << 16;
+constexpr std::size_t kReservedObjects = 512;
 
 }  // namespace
 
@@ -125,6 +126,13 @@ bool SceneRenderer::Init(std::string& error) {
     uniforms_.fog = program_.Uniform("fog");
     uniforms_.fogColor = program_.Uniform("fogColor");
     uniforms_.fogDensity = program_.Uniform("fogDensity");
+    // The lists found every frame, with room for a crowded level, so they do not grow mid-level.
+    meshRenderers_.reserve(kReservedObjects);
+    skinnedRenderers_.reserve(kReservedObjects);
+    effects_.reserve(kReservedObjects);
+    trails_.reserve(kReservedObjects);
+    lights_.reserve(kReservedObjects);
+    baked_.reserve(kReservedObjects);
     vertices_.reserve(kReservedVertices);
     opaque_.reserve(kReservedVertices * 3);
     blended_.reserve(kReservedVertices);

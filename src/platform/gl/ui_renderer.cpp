@@ -92,6 +92,7 @@ bool UiRenderer::Init(std::string& error) {
     program_.Use();
     glUniform1i(program_.Uniform("glyphs"), 0);
     vertices_.reserve(kQuadsPerCall * 4);
+    canvases_.reserve(64);
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     vertexBuffer_.Create(GL_ARRAY_BUFFER, kQuadsPerCall * 4 * sizeof(Vertex));
