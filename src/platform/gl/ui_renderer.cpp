@@ -62,14 +62,19 @@ float star(vec2 p, float radius) {
     return r - edge;
 }
 void main() {
+    // Real branches, not selects: a quad's fragments all take one, and the software
+    // rasteriser skips the others (a letter samples the atlas, a panel does not).
     vec2 p = (local - 0.5) * quadSize;
-    float distance = -1.0;
-    if (quadShape == 1) distance = roundedBox(p, quadSize * 0.5, min(min(quadSize.x, quadSize.y) * 0.25, 40.0));
-    else if (quadShape == 2) distance = length(p) - min(quadSize.x, quadSize.y) * 0.5;
-    else if (quadShape == 3) distance = star(p, min(quadSize.x, quadSize.y) * 0.5);
-    float coverage = quadShape == 0 ? 1.0
-                   : quadShape == 4 ? texture(glyphs, atlasAt).r
-                                    : clamp(0.5 - distance, 0.0, 1.0);
+    float coverage = 1.0;
+    if (quadShape == 4) {
+        coverage = texture(glyphs, atlasAt).r;
+    } else if (quadShape == 1) {
+        coverage = clamp(0.5 - roundedBox(p, quadSize * 0.5, min(min(quadSize.x, quadSize.y) * 0.25, 40.0)), 0.0, 1.0);
+    } else if (quadShape == 2) {
+        coverage = clamp(0.5 - (length(p) - min(quadSize.x, quadSize.y) * 0.5), 0.0, 1.0);
+    } else if (quadShape == 3) {
+        coverage = clamp(0.5 - star(p, min(quadSize.x, quadSize.y) * 0.5), 0.0, 1.0);
+    }
     fragment = vec4(quadColor.rgb, quadColor.a * coverage);
 }
 )";
