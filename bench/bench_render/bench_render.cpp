@@ -37,6 +37,7 @@ constexpr int kFrames = 60 * 20;  // the level's first 20 seconds: the start, th
 struct Frame {
     double micros;  // wall time of the step, drawing included, finished by the GPU
     long heapCalls;
+    int triangles;  // drawn in the scene
 };
 
 // Call stacks of rendered frames' heap calls for --stacks, ours and the driver's apart.
@@ -113,7 +114,8 @@ std::vector<Frame> PlayLevel3(glm::ivec2 size, bool recordStacks = false, bool c
         session.Step();
         if (view) glFinish();  // the picture is done, as the window's swap waits for it
         frames.push_back({std::chrono::duration<double, std::micro>(Clock::now() - start).count(),
-                          bench::HeapCalls() - heapBefore});
+                          bench::HeapCalls() - heapBefore,
+                          view ? view->renderer().sceneStats().triangles : 0});
         recording = classifying = false;
     }
     if (recordStacks) PrintStacks();  // while the driver is still loaded, so its frames have names
@@ -183,10 +185,12 @@ int main(int argc, char** argv) {
                    ? double(allCalls) / double(drawn.size() - kFramesPerSecond)
                    : 0.0,
                heapCalls);
+    long triangles = 0;
+    for (std::size_t i = kFramesPerSecond; i < drawn.size(); ++i) triangles += drawn[i].triangles;
     fmt::print(
         "of a rendered frame's heap calls, {:.2f} are made inside the GL driver (Mesa llvmpipe), {:.2f} by "
-        "our drawing\n",
-        double(driverCalls) / counted, ownDrawing);
+        "our drawing; the scene draws {:.0f} triangles a frame\n",
+        double(driverCalls) / counted, ownDrawing, double(triangles) / counted);
     bench::PrintFigure("window_fps_540x960", smallMicros > 0 ? 1e6 / smallMicros : 0, bench::Goal::AtLeast,
                        60);
     bench::PrintFigure("window_fps_1080x1920", largeMicros > 0 ? 1e6 / largeMicros : 0, bench::Goal::AtLeast,

@@ -138,8 +138,8 @@ bool SceneRenderer::Init(std::string& error) {
     blended_.reserve(kReservedVertices);
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
-    vertexBuffer_.Create(GL_ARRAY_BUFFER, kReservedVertices * sizeof(Vertex));
-    indexBuffer_.Create(GL_ELEMENT_ARRAY_BUFFER, kReservedVertices * 3 * sizeof(std::uint32_t));
+    triangleCorners_.reserve(kReservedVertices * 3);
+    vertexBuffer_.Create(GL_ARRAY_BUFFER, kReservedVertices * 3 * sizeof(Vertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -329,10 +329,13 @@ void SceneRenderer::AddTrail(TrailRenderer& trail, const CameraView& view) {
 void SceneRenderer::Submit(const CameraView& view, const SceneLook& look) {
     if (opaque_.empty() && blended_.empty()) return;
     const std::size_t opaqueCount = opaque_.size(), blendedCount = blended_.size();
-    opaque_.insert(opaque_.end(), blended_.begin(), blended_.end());  // one index buffer, opaque first
+    // Drawn without indices, each triangle's corners in turn, opaque first: llvmpipe takes
+    // indexed triangles in short runs and allocates for each, plain ones in long runs.
+    triangleCorners_.clear();
+    for (std::uint32_t index : opaque_) triangleCorners_.push_back(vertices_[index]);
+    for (std::uint32_t index : blended_) triangleCorners_.push_back(vertices_[index]);
     glBindVertexArray(vertexArray_);
-    vertexBuffer_.Upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
-    indexBuffer_.Upload(opaque_.data(), opaque_.size() * sizeof(std::uint32_t));
+    vertexBuffer_.Upload(triangleCorners_.data(), triangleCorners_.size() * sizeof(Vertex));
     program_.Use();
     glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(uniforms_.cameraPosition, 1, glm::value_ptr(view.position));
@@ -355,13 +358,12 @@ void SceneRenderer::Submit(const CameraView& view, const SceneLook& look) {
     glDisable(GL_CULL_FACE);  // the view mirrors Z; cut pieces are seen from both sides anyway
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    if (opaqueCount > 0) glDrawElements(GL_TRIANGLES, GLsizei(opaqueCount), GL_UNSIGNED_INT, nullptr);
+    if (opaqueCount > 0) glDrawArrays(GL_TRIANGLES, 0, GLsizei(opaqueCount));
     if (blendedCount > 0) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glDrawElements(GL_TRIANGLES, GLsizei(blendedCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(opaqueCount * sizeof(std::uint32_t)));
+        glDrawArrays(GL_TRIANGLES, GLint(opaqueCount), GLsizei(blendedCount));
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_DEPTH_TEST);

@@ -8,12 +8,13 @@
 // frustum is not drawn.
 //
 // Everything is streamed again every frame, in world space and with its
-// colour in each vertex, into one vertex and one index buffer, and drawn in
-// two calls (opaque, then blended): meshes are cut, baked and swapped all the
-// time, a frame of a level is a few ten thousand vertices, and the driver
-// pays for every draw call (llvmpipe allocates in each). The CPU arrays and
-// the GL buffers keep their capacity, so a running level draws without
-// allocating on our side; both are made at start with room for a busy frame.
+// colour in each vertex, into one vertex buffer, each triangle's corners in
+// turn, and drawn in two calls (opaque, then blended): meshes are cut, baked
+// and swapped all the time, a frame of a level is a few ten thousand
+// vertices, and the driver pays for every draw call and for every short run
+// of indexed vertices (llvmpipe allocates in each). The CPU arrays and the GL
+// buffer keep their capacity, so a running level draws without allocating on
+// our side; both are made at start with room for a busy frame.
 
 #include <cstdint>
 #include <string>
@@ -108,9 +109,10 @@ private:
     GlProgram program_;
     Uniforms uniforms_;
     GLuint vertexArray_ = 0;
-    StreamBuffer vertexBuffer_, indexBuffer_;
+    StreamBuffer vertexBuffer_;
     std::vector<Vertex> vertices_;
-    std::vector<std::uint32_t> opaque_, blended_;  // triangles; uploaded opaque first
+    std::vector<std::uint32_t> opaque_, blended_;  // triangles, as corners into vertices_
+    std::vector<Vertex> triangleCorners_;          // what is uploaded: every corner of opaque_, then blended_
     // Found again every frame; kept for their capacity.
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<SkinnedMeshRenderer*> skinnedRenderers_;
