@@ -73,7 +73,7 @@ Bounds SkinnedMeshRenderer::bounds() const {
     if (!sharedMesh) return Renderer::bounds();
     const Mesh& source = *sharedMesh;
     if (source.vertices.empty()) return WorldBoundsOf({});
-    // Asked by aiming and by culling in the window, so every frame: the box of the
+    // Asked by aiming, as often as every frame: the box of the
     // skinned positions, with no mesh to bake into.
     const bool skinned = source.IsSkinned();
     const glm::mat4 worldToLocal = transform().worldToLocalMatrix();
