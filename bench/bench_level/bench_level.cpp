@@ -18,13 +18,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "app/play_session.h"
 #include "boss/boss_robot.h"
 #include "boss/robo_laser_health.h"
+#include "common/call_stacks.h"
 #include "common/figures.h"
 #include "common/heap_calls.h"
 #include "core/observer.h"
@@ -37,40 +37,11 @@
 
 namespace {
 
-// Stacks of allocations in frames that should make none, gathered without
-// allocating: fixed tables of return addresses. The frame's own table is
-// filled while `recording` and kept only if the frame ends without a cut.
+// Stacks of allocations in frames that should make none. The frame's own table
+// is filled while `recording` and kept only if the frame ends without a cut.
 constexpr int kStackDepth = 16;
-constexpr int kStacks = 64;
-struct Stack {
-    void* frames[kStackDepth];
-    int depth;
-    long count;
-};
-struct StackTable {
-    Stack stacks[kStacks];
-    int used = 0;
-
-    void Add(void* const* frames, int depth, long count) {
-        for (int i = 0; i < used; ++i)
-            if (stacks[i].depth == depth &&
-                std::memcmp(stacks[i].frames, frames, sizeof(void*) * std::size_t(depth)) == 0) {
-                stacks[i].count += count;
-                return;
-            }
-        if (used == kStacks) return;
-        std::memcpy(stacks[used].frames, frames, sizeof(void*) * std::size_t(depth));
-        stacks[used].depth = depth;
-        stacks[used].count = count;
-        ++used;
-    }
-    void AddAll(const StackTable& other) {
-        for (int i = 0; i < other.used; ++i)
-            Add(other.stacks[i].frames, other.stacks[i].depth, other.stacks[i].count);
-    }
-};
-StackTable quietStacks;  // of every quiet frame of the traced run
-StackTable frameStacks;  // of the frame being stepped
+bench::CallStackTable quietStacks;  // of every quiet frame of the traced run
+bench::CallStackTable frameStacks;  // of the frame being stepped
 bool recording = false;
 thread_local bool inHook = false;
 
@@ -322,11 +293,8 @@ RunFigures Measure(const Level& level) {
     if (quietStacks.used > 0) {
         fmt::print("allocating call stacks in frames without a cut ({} frames of the traced run):\n",
                    traced.quietFramesAllocating);
-        for (int i = 0; i < quietStacks.used; ++i) {
-            fmt::print("-- stack {} ({} calls)\n", i + 1, quietStacks.stacks[i].count);
-            std::fflush(stdout);
-            backtrace_symbols_fd(quietStacks.stacks[i].frames, std::min(quietStacks.stacks[i].depth, 9), 1);
-        }
+        std::fflush(stdout);
+        quietStacks.Print(9);
     }
     return run;
 }

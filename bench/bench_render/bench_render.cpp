@@ -13,13 +13,14 @@
 #include <execinfo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "app/game_view.h"
 #include "app/play_session.h"
+#include "common/call_stacks.h"
 #include "common/figures.h"
 #include "common/heap_calls.h"
 #include "core/observer.h"
@@ -36,20 +37,14 @@ constexpr int kFrames = 60 * 20;  // the level's first 20 seconds: the start, th
 struct Frame {
     double micros;  // wall time of the step, drawing included, finished by the GPU
     long heapCalls;
+    int triangles;  // drawn in the scene
 };
 
-// Call stacks of heap calls, gathered without allocating, for --stacks.
-constexpr int kDepth = 14;
-struct Stack {
-    void* frames[kDepth];
-    int depth;
-    long count;
-};
-Stack stacks[48];
-int stacksUsed = 0;
+// Call stacks of rendered frames' heap calls for --stacks, ours and the driver's apart.
+bench::CallStackTable ownStacks, driverStacks;
 bool recording = false;
 bool classifying = false;
-long driverCalls = 0, ownCalls = 0;  // heap calls of rendered frames, inside the GL driver and not
+std::atomic<long> driverCalls{0}, ownCalls{0};  // heap calls of rendered frames, inside the GL driver and not
 thread_local bool inHook = false;
 
 /// True when a frame of the stack lies in the GL driver (Mesa, its LLVM, the GL and EGL loaders).
@@ -69,33 +64,21 @@ void RecordStack() {
     if (!(recording || classifying) || inHook) return;
     inHook = true;
     void* frames[32];
-    const int depth = backtrace(frames, classifying ? 32 : kDepth);
-    if (classifying) {
-        ++(InDriver(frames, depth) ? driverCalls : ownCalls);
-        inHook = false;
-        return;
-    }
-    bool found = false;
-    for (int i = 0; i < stacksUsed && !found; ++i)
-        if (stacks[i].depth == depth &&
-            std::memcmp(stacks[i].frames, frames, sizeof(void*) * std::size_t(depth)) == 0) {
-            ++stacks[i].count;
-            found = true;
-        }
-    if (!found && stacksUsed < 48) {
-        std::memcpy(stacks[stacksUsed].frames, frames, sizeof frames);
-        stacks[stacksUsed].depth = depth;
-        stacks[stacksUsed++].count = 1;
-    }
+    const int depth = backtrace(frames, 32);
+    const bool inDriver = InDriver(frames, depth);
+    if (classifying) ++(inDriver ? driverCalls : ownCalls);
+    // The innermost two are this hook and malloc.
+    if (recording && depth > 2) (inDriver ? driverStacks : ownStacks).Add(frames + 2, depth - 2, 1);
     inHook = false;
 }
 
 void PrintStacks() {
-    for (int i = 0; i < stacksUsed; ++i) {
-        fmt::print("-- stack {} ({} calls)\n", i + 1, stacks[i].count);
-        std::fflush(stdout);
-        backtrace_symbols_fd(stacks[i].frames, std::min(stacks[i].depth, 12), 1);
-    }
+    fmt::print("heap calls of rendered frames made by our code:\n");
+    std::fflush(stdout);
+    ownStacks.Print(12);
+    fmt::print("heap calls of rendered frames made inside the GL driver:\n");
+    std::fflush(stdout);
+    driverStacks.Print(bench::CallStack::kDepth);
 }
 
 /// The first kFrames frames of level 3 from its start screen; drawn at `size` unless it is zero.
@@ -131,7 +114,8 @@ std::vector<Frame> PlayLevel3(glm::ivec2 size, bool recordStacks = false, bool c
         session.Step();
         if (view) glFinish();  // the picture is done, as the window's swap waits for it
         frames.push_back({std::chrono::duration<double, std::micro>(Clock::now() - start).count(),
-                          bench::HeapCalls() - heapBefore});
+                          bench::HeapCalls() - heapBefore,
+                          view ? view->renderer().sceneStats().triangles : 0});
         recording = classifying = false;
     }
     if (recordStacks) PrintStacks();  // while the driver is still loaded, so its frames have names
@@ -201,10 +185,12 @@ int main(int argc, char** argv) {
                    ? double(allCalls) / double(drawn.size() - kFramesPerSecond)
                    : 0.0,
                heapCalls);
+    long triangles = 0;
+    for (std::size_t i = kFramesPerSecond; i < drawn.size(); ++i) triangles += drawn[i].triangles;
     fmt::print(
         "of a rendered frame's heap calls, {:.2f} are made inside the GL driver (Mesa llvmpipe), {:.2f} by "
-        "our drawing\n",
-        double(driverCalls) / counted, ownDrawing);
+        "our drawing; the scene draws {:.0f} triangles a frame\n",
+        double(driverCalls) / counted, ownDrawing, double(triangles) / counted);
     bench::PrintFigure("window_fps_540x960", smallMicros > 0 ? 1e6 / smallMicros : 0, bench::Goal::AtLeast,
                        60);
     bench::PrintFigure("window_fps_1080x1920", largeMicros > 0 ? 1e6 / largeMicros : 0, bench::Goal::AtLeast,

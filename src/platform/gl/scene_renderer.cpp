@@ -89,6 +89,9 @@ float Hash01(std::uint32_t a, std::uint32_t b) {
 }
 
 constexpr int kParticlesPerEffect = 24;
+// Room made at start: a busy frame of a level (a crowd, their pieces, effects) fits.
+constexpr std::size_t kReservedVertices = 1 << 16;
+constexpr std::size_t kReservedObjects = 512;
 
 }  // namespace
 
@@ -105,19 +108,38 @@ SceneLook SceneLook::From(const RenderSettings* settings) {
 }
 
 SceneRenderer::~SceneRenderer() {
-    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
-    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
 
 bool SceneRenderer::Init(std::string& error) {
     if (!program_.Build(kVertexShader, kFragmentShader, error)) return false;
+    // Looked up once: a lookup by name every frame costs the driver string work.
+    uniforms_.viewProjection = program_.Uniform("viewProjection");
+    uniforms_.cameraPosition = program_.Uniform("cameraPosition");
+    uniforms_.ambientSky = program_.Uniform("ambientSky");
+    uniforms_.ambientGround = program_.Uniform("ambientGround");
+    uniforms_.keyDirection = program_.Uniform("keyDirection");
+    uniforms_.keyLight = program_.Uniform("keyLight");
+    uniforms_.pointLights = program_.Uniform("pointLights");
+    uniforms_.pointLightAt = program_.Uniform("pointLightAt");
+    uniforms_.pointLightColor = program_.Uniform("pointLightColor");
+    uniforms_.fog = program_.Uniform("fog");
+    uniforms_.fogColor = program_.Uniform("fogColor");
+    uniforms_.fogDensity = program_.Uniform("fogDensity");
+    // The lists found every frame, with room for a crowded level, so they do not grow mid-level.
+    meshRenderers_.reserve(kReservedObjects);
+    skinnedRenderers_.reserve(kReservedObjects);
+    effects_.reserve(kReservedObjects);
+    trails_.reserve(kReservedObjects);
+    lights_.reserve(kReservedObjects);
+    baked_.reserve(kReservedObjects);
+    vertices_.reserve(kReservedVertices);
+    opaque_.reserve(kReservedVertices * 3);
+    blended_.reserve(kReservedVertices);
     glGenVertexArrays(1, &vertexArray_);
-    glGenBuffers(1, &vertexBuffer_);
-    glGenBuffers(1, &indexBuffer_);
     glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    triangleCorners_.reserve(kReservedVertices * 3);
+    vertexBuffer_.Create(GL_ARRAY_BUFFER, kReservedVertices * 3 * sizeof(Vertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -162,13 +184,15 @@ void SceneRenderer::Collect(World& world, const CameraView& view) {
     std::size_t bakedUsed = 0;
     for (SkinnedMeshRenderer* renderer : skinnedRenderers_) {
         if (!renderer->isVisible() || !renderer->sharedMesh) continue;
-        if (!frustum_.Intersects(renderer->bounds())) {
+        if (bakedUsed == baked_.size()) baked_.emplace_back();  // grows to the most skinned renderers seen
+        // Baked before culling: the pose's own box culls it, so it is skinned once a frame.
+        Mesh& pose = baked_[bakedUsed];
+        renderer->BakeMesh(pose);
+        if (!frustum_.Intersects(renderer->BakedBounds(pose))) {
             ++stats_.culled;
             continue;
         }
-        if (bakedUsed == baked_.size()) baked_.emplace_back();  // grows to the most skinned renderers seen
-        Mesh& pose = baked_[bakedUsed++];
-        renderer->BakeMesh(pose);
+        ++bakedUsed;
         AddMesh(pose, renderer->transform().localToWorldMatrix(), *renderer);
     }
 
@@ -302,52 +326,44 @@ void SceneRenderer::AddTrail(TrailRenderer& trail, const CameraView& view) {
     ++stats_.drawn;
 }
 
-void SceneRenderer::Upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity) {
-    // New storage only when the frame outgrows it: a fresh buffer every frame costs the driver an allocation.
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
-}
-
 void SceneRenderer::Submit(const CameraView& view, const SceneLook& look) {
     if (opaque_.empty() && blended_.empty()) return;
     const std::size_t opaqueCount = opaque_.size(), blendedCount = blended_.size();
-    opaque_.insert(opaque_.end(), blended_.begin(), blended_.end());  // one index buffer, opaque first
+    // Drawn without indices, each triangle's corners in turn, opaque first: llvmpipe takes
+    // indexed triangles in short runs and allocates for each, plain ones in long runs.
+    triangleCorners_.clear();
+    for (std::uint32_t index : opaque_) triangleCorners_.push_back(vertices_[index]);
+    for (std::uint32_t index : blended_) triangleCorners_.push_back(vertices_[index]);
     glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    Upload(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vertexCapacity_);
-    Upload(GL_ELEMENT_ARRAY_BUFFER, opaque_.data(), opaque_.size() * sizeof(std::uint32_t), indexCapacity_);
+    vertexBuffer_.Upload(triangleCorners_.data(), triangleCorners_.size() * sizeof(Vertex));
     program_.Use();
-    glUniformMatrix4fv(program_.Uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(program_.Uniform("cameraPosition"), 1, glm::value_ptr(view.position));
-    glUniform3fv(program_.Uniform("ambientSky"), 1, glm::value_ptr(glm::vec3(look.ambientSky)));
-    glUniform3fv(program_.Uniform("ambientGround"), 1, glm::value_ptr(glm::vec3(look.ambientGround)));
+    glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(uniforms_.cameraPosition, 1, glm::value_ptr(view.position));
+    glUniform3fv(uniforms_.ambientSky, 1, glm::value_ptr(glm::vec3(look.ambientSky)));
+    glUniform3fv(uniforms_.ambientGround, 1, glm::value_ptr(glm::vec3(look.ambientGround)));
     // Without a direction of its own the key light shines from above and behind the camera.
     const glm::vec3 behind = -glm::cross(view.right, view.up);
     const glm::vec3 key =
         look.keyDirection != glm::vec3(0) ? look.keyDirection : view.up * 0.8f + behind * 0.6f;
-    glUniform3fv(program_.Uniform("keyDirection"), 1, glm::value_ptr(glm::normalize(key)));
-    glUniform1f(program_.Uniform("keyLight"), look.keyLight);
-    glUniform1i(program_.Uniform("pointLights"), pointLights_);
-    glUniform4fv(program_.Uniform("pointLightAt"), kMaxPointLights, glm::value_ptr(pointLightAt_[0]));
-    glUniform4fv(program_.Uniform("pointLightColor"), kMaxPointLights, glm::value_ptr(pointLightColor_[0]));
-    glUniform1i(program_.Uniform("fog"), look.fog ? 1 : 0);
-    glUniform3fv(program_.Uniform("fogColor"), 1, glm::value_ptr(glm::vec3(look.fogColor)));
-    glUniform1f(program_.Uniform("fogDensity"), look.fogDensity);
+    glUniform3fv(uniforms_.keyDirection, 1, glm::value_ptr(glm::normalize(key)));
+    glUniform1f(uniforms_.keyLight, look.keyLight);
+    glUniform1i(uniforms_.pointLights, pointLights_);
+    glUniform4fv(uniforms_.pointLightAt, kMaxPointLights, glm::value_ptr(pointLightAt_[0]));
+    glUniform4fv(uniforms_.pointLightColor, kMaxPointLights, glm::value_ptr(pointLightColor_[0]));
+    glUniform1i(uniforms_.fog, look.fog ? 1 : 0);
+    glUniform3fv(uniforms_.fogColor, 1, glm::value_ptr(glm::vec3(look.fogColor)));
+    glUniform1f(uniforms_.fogDensity, look.fogDensity);
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // the view mirrors Z; cut pieces are seen from both sides anyway
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    if (opaqueCount > 0) glDrawElements(GL_TRIANGLES, GLsizei(opaqueCount), GL_UNSIGNED_INT, nullptr);
+    if (opaqueCount > 0) glDrawArrays(GL_TRIANGLES, 0, GLsizei(opaqueCount));
     if (blendedCount > 0) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glDrawElements(GL_TRIANGLES, GLsizei(blendedCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(opaqueCount * sizeof(std::uint32_t)));
+        glDrawArrays(GL_TRIANGLES, GLint(opaqueCount), GLsizei(blendedCount));
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_DEPTH_TEST);

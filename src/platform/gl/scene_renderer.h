@@ -8,12 +8,13 @@
 // frustum is not drawn.
 //
 // Everything is streamed again every frame, in world space and with its
-// colour in each vertex, into one vertex and one index buffer, and drawn in
-// two calls (opaque, then blended): meshes are cut, baked and swapped all the
-// time, a frame of a level is a few ten thousand vertices, and the driver
-// pays for every draw call (llvmpipe allocates in each). The CPU arrays and
-// the GL buffers keep their capacity, so a running level draws without
-// allocating on our side.
+// colour in each vertex, into one vertex buffer, each triangle's corners in
+// turn, and drawn in two calls (opaque, then blended): meshes are cut, baked
+// and swapped all the time, a frame of a level is a few ten thousand
+// vertices, and the driver pays for every draw call and for every short run
+// of indexed vertices (llvmpipe allocates in each). The CPU arrays and the GL
+// buffer keep their capacity, so a running level draws without allocating on
+// our side; both are made at start with room for a busy frame.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/gl/camera_view.h"
 #include "platform/gl/frustum.h"
 #include "platform/gl/gl_program.h"
+#include "platform/gl/stream_buffer.h"
 #include "platform/render/color.h"
 #include "platform/render/mesh.h"
 
@@ -97,13 +99,20 @@ private:
     void AddQuad(const glm::vec3 corners[4], glm::vec3 normal, glm::vec4 color,
                  std::vector<std::uint32_t>& into);
     void Submit(const CameraView& view, const SceneLook& look);
-    static void Upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity);
+
+    struct Uniforms {
+        GLint viewProjection = -1, cameraPosition = -1, ambientSky = -1, ambientGround = -1,
+              keyDirection = -1, keyLight = -1, pointLights = -1, pointLightAt = -1, pointLightColor = -1,
+              fog = -1, fogColor = -1, fogDensity = -1;
+    };
 
     GlProgram program_;
-    GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
-    std::size_t vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes of the GL buffers' storage
+    Uniforms uniforms_;
+    GLuint vertexArray_ = 0;
+    StreamBuffer vertexBuffer_;
     std::vector<Vertex> vertices_;
-    std::vector<std::uint32_t> opaque_, blended_;  // triangles; uploaded opaque first
+    std::vector<std::uint32_t> opaque_, blended_;  // triangles, as corners into vertices_
+    std::vector<Vertex> triangleCorners_;          // what is uploaded: every corner of opaque_, then blended_
     // Found again every frame; kept for their capacity.
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<SkinnedMeshRenderer*> skinnedRenderers_;

@@ -17,26 +17,37 @@ namespace engine::gl {
 
 namespace {
 
-// A quad made from the vertex number alone: no vertex buffer.
 constexpr const char* kVertexShader = R"(#version 330 core
-uniform vec4 rect;      // min xy, max xy in framebuffer pixels from the bottom left
+layout(location = 0) in vec2 position;  // framebuffer pixels from the bottom left
+layout(location = 1) in vec2 corner;    // 0..1 over the quad, y up
+layout(location = 2) in vec2 size;      // of the quad, framebuffer pixels
+layout(location = 3) in vec2 uv;
+layout(location = 4) in vec4 color;
+layout(location = 5) in float shape;
 uniform vec2 viewport;  // framebuffer pixels
-out vec2 local;         // 0..1 over the quad, y up
+out vec2 local;
+flat out vec2 quadSize;
+out vec2 atlasAt;
+flat out vec4 quadColor;
+flat out int quadShape;
 void main() {
-    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
     local = corner;
-    vec2 pixel = mix(rect.xy, rect.zw, corner);
-    gl_Position = vec4(pixel / viewport * 2.0 - 1.0, 0.0, 1.0);
+    quadSize = size;
+    atlasAt = uv;
+    quadColor = color;
+    quadShape = int(shape + 0.5);
+    gl_Position = vec4(position / viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Shapes as signed distances in pixels, so edges are smooth at every size.
+// Shapes as signed distances in pixels, so edges are smooth at every size; letters are the atlas's alpha.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec2 local;
-uniform vec4 rect;
-uniform vec4 color;
-uniform int shape;
-uniform sampler2D image;
+flat in vec2 quadSize;
+in vec2 atlasAt;
+flat in vec4 quadColor;
+flat in int quadShape;
+uniform sampler2D glyphs;
 out vec4 fragment;
 float roundedBox(vec2 p, vec2 halfSize, float radius) {
     vec2 q = abs(p) - halfSize + radius;
@@ -51,15 +62,20 @@ float star(vec2 p, float radius) {
     return r - edge;
 }
 void main() {
-    vec2 size = rect.zw - rect.xy;
-    vec2 p = (local - 0.5) * size;
-    float distance = -1.0;
-    if (shape == 1) distance = roundedBox(p, size * 0.5, min(min(size.x, size.y) * 0.25, 40.0));
-    else if (shape == 2) distance = length(p) - min(size.x, size.y) * 0.5;
-    else if (shape == 3) distance = star(p, min(size.x, size.y) * 0.5);
-    float coverage = shape == 0 || shape == 4 ? 1.0 : clamp(0.5 - distance, 0.0, 1.0);
-    vec4 texel = shape == 4 ? texture(image, vec2(local.x, 1.0 - local.y)) : vec4(1.0);
-    fragment = vec4(color.rgb * texel.rgb, color.w * texel.a * coverage);
+    // Real branches, not selects: a quad's fragments all take one, and the software
+    // rasteriser skips the others (a letter samples the atlas, a panel does not).
+    vec2 p = (local - 0.5) * quadSize;
+    float coverage = 1.0;
+    if (quadShape == 4) {
+        coverage = texture(glyphs, atlasAt).r;
+    } else if (quadShape == 1) {
+        coverage = clamp(0.5 - roundedBox(p, quadSize * 0.5, min(min(quadSize.x, quadSize.y) * 0.25, 40.0)), 0.0, 1.0);
+    } else if (quadShape == 2) {
+        coverage = clamp(0.5 - (length(p) - min(quadSize.x, quadSize.y) * 0.5), 0.0, 1.0);
+    } else if (quadShape == 3) {
+        coverage = clamp(0.5 - star(p, min(quadSize.x, quadSize.y) * 0.5), 0.0, 1.0);
+    }
+    fragment = vec4(quadColor.rgb, quadColor.a * coverage);
 }
 )";
 
@@ -70,17 +86,45 @@ bool Contains(std::string_view name, std::string_view word) {
 }  // namespace
 
 UiRenderer::~UiRenderer() {
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
 
 bool UiRenderer::Init(std::string& error) {
     if (!program_.Build(kVertexShader, kFragmentShader, error)) return false;
-    if (!texts_.Init(error)) return false;
-    glGenVertexArrays(1, &vertexArray_);
-    rectAt_ = program_.Uniform("rect");
-    colorAt_ = program_.Uniform("color");
-    shapeAt_ = program_.Uniform("shape");
+    if (!glyphs_.Init(error)) return false;
     viewportAt_ = program_.Uniform("viewport");
+    program_.Use();
+    glUniform1i(program_.Uniform("glyphs"), 0);
+    vertices_.reserve(kQuadsPerCall * 4);
+    canvases_.reserve(64);
+    glGenVertexArrays(1, &vertexArray_);
+    glBindVertexArray(vertexArray_);
+    vertexBuffer_.Create(GL_ARRAY_BUFFER, kQuadsPerCall * 4 * sizeof(Vertex));
+    struct Attribute {
+        GLint components;
+        std::size_t offset;
+    };
+    const Attribute attributes[] = {{2, offsetof(Vertex, position)}, {2, offsetof(Vertex, local)},
+                                    {2, offsetof(Vertex, size)},     {2, offsetof(Vertex, uv)},
+                                    {4, offsetof(Vertex, color)},    {1, offsetof(Vertex, shape)}};
+    for (GLuint i = 0; i < std::size(attributes); ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, attributes[i].components, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(attributes[i].offset));
+    }
+    // Quad q is vertices 4q..4q+3 (bottom left, bottom right, top left, top right): the same
+    // triangles every frame, so the indices are made once.
+    static_assert(kQuadsPerCall * 4 <= 65536, "quad corners are numbered in 16 bits");
+    std::vector<std::uint16_t> indices;
+    indices.reserve(kQuadsPerCall * 6);
+    for (std::size_t quad = 0; quad < kQuadsPerCall; ++quad)
+        for (std::size_t corner : {0, 1, 2, 2, 1, 3}) indices.push_back(std::uint16_t(quad * 4 + corner));
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
     return true;
 }
 
@@ -95,7 +139,7 @@ UiShape UiRenderer::ShapeOf(const Image& image) {
 }
 
 void UiRenderer::Draw(World& world, glm::ivec2 framebuffer) {
-    quads_ = 0;
+    quads_ = drawCalls_ = 0;
     framebuffer_ = framebuffer;
     const glm::vec2 screen = world.input().screenSize;
     scale_ = screen.x > 0 && screen.y > 0 ? glm::vec2(framebuffer) / screen : glm::vec2(1);
@@ -117,12 +161,13 @@ void UiRenderer::Draw(World& world, glm::ivec2 framebuffer) {
     program_.Use();
     glUniform2f(viewportAt_, float(framebuffer.x), float(framebuffer.y));
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(program_.Uniform("image"), 0);
+    glBindTexture(GL_TEXTURE_2D, glyphs_.texture());
     glBindVertexArray(vertexArray_);
+    vertices_.clear();
     for (const Canvas* canvas : canvases_)
         if (canvas->isActiveAndEnabled()) DrawTree(canvas->gameObject());
+    Flush();
     glBindVertexArray(0);
-    texts_.EndFrame();
 }
 
 void UiRenderer::DrawTree(const GameObject& object) {
@@ -155,14 +200,19 @@ void UiRenderer::DrawText(const Text& text) {
     color.w = text.EffectiveAlpha();
     const RectTransform* rect = text.rectTransform();
     if (color.w <= 0 || !rect || text.text.empty()) return;
-    const ScreenRect area = rect->screenRect();
-    // Rendered at the framebuffer's size of the font, so letters stay sharp in any window.
-    const int pixelSize = std::max(1, int(std::lround(float(text.fontSize) * scale_.y)));
-    const TextImage& image = texts_.Get(text.text, pixelSize);
-    if (!image.texture) return;
-    const glm::vec2 size = glm::vec2(image.width, image.height) / scale_;
-    const glm::vec2 center = area.center();
-    Quad(center - size * 0.5f, center + size * 0.5f, color, UiShape::Texture, image.texture);
+    // Laid out at the framebuffer's size of the font, so letters stay sharp in any window.
+    const float pixelSize = std::clamp(float(text.fontSize) * scale_.y, 1.0f, 512.0f);
+    const LineBox line = glyphs_.Lay(text.text, pixelSize, [](const PlacedGlyph&) {});
+    // The line centred in its rectangle, its top left on a whole pixel; the line's y runs down.
+    const glm::vec2 center = rect->screenRect().center() * scale_;
+    const glm::vec2 topLeft =
+        glm::round(center + glm::vec2(-line.size().x, line.size().y) * 0.5f) - glm::vec2(line.min.x, 0);
+    glyphs_.Lay(text.text, pixelSize, [&](const PlacedGlyph& glyph) {
+        const glm::vec2 min{topLeft.x + glyph.min.x, topLeft.y - glyph.max.y};
+        const glm::vec2 max{topLeft.x + glyph.max.x, topLeft.y - glyph.min.y};
+        AddQuad(min, max, color, UiShape::Glyph, {glyph.uvMin.x, glyph.uvMax.y},
+                {glyph.uvMax.x, glyph.uvMin.y});
+    });
 }
 
 void UiRenderer::DrawToggle(const Toggle& toggle) {
@@ -200,15 +250,29 @@ void UiRenderer::DrawSlider(const Slider& slider) {
          Color(1, 1, 1, alpha), UiShape::Circle);
 }
 
-void UiRenderer::Quad(glm::vec2 min, glm::vec2 max, Color color, UiShape shape, GLuint texture) {
-    const glm::vec2 a = min * scale_, b = max * scale_;
-    if (b.x <= a.x || b.y <= a.y) return;
-    if (shape == UiShape::Texture) glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform4f(rectAt_, a.x, a.y, b.x, b.y);
-    glUniform4f(colorAt_, color.x, color.y, color.z, color.w);
-    glUniform1i(shapeAt_, int(shape));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+void UiRenderer::Quad(glm::vec2 min, glm::vec2 max, Color color, UiShape shape) {
+    AddQuad(min * scale_, max * scale_, color, shape);
+}
+
+void UiRenderer::AddQuad(glm::vec2 min, glm::vec2 max, Color color, UiShape shape, glm::vec2 uvAt00,
+                         glm::vec2 uvAt11) {
+    if (max.x <= min.x || max.y <= min.y) return;
+    if (vertices_.size() == kQuadsPerCall * 4) Flush();
+    const glm::vec2 size = max - min;
+    for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec2 local(float(corner & 1), float(corner >> 1));
+        vertices_.push_back(
+            {glm::mix(min, max, local), local, size, glm::mix(uvAt00, uvAt11, local), color, float(shape)});
+    }
     ++quads_;
+}
+
+void UiRenderer::Flush() {
+    if (vertices_.empty()) return;
+    vertexBuffer_.Upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    glDrawElements(GL_TRIANGLES, GLsizei(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    vertices_.clear();
 }
 
 }  // namespace engine::gl

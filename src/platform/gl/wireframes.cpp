@@ -26,16 +26,17 @@ void main() { fragment = vec4(lineColor, 1.0); }
 }  // namespace
 
 Wireframes::~Wireframes() {
-    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
 
 bool Wireframes::Init(std::string& error) {
     if (!program_.Build(kVertexShader, kFragmentShader, error)) return false;
+    viewProjectionAt_ = program_.Uniform("viewProjection");
+    constexpr std::size_t kReservedLines = 4096;  // the colliders of a crowd and their pieces
+    lines_.reserve(kReservedLines);
     glGenVertexArrays(1, &vertexArray_);
-    glGenBuffers(1, &vertexBuffer_);
     glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    vertexBuffer_.Create(GL_ARRAY_BUFFER, kReservedLines * sizeof(Line));
     const GLsizei stride = sizeof(glm::vec3) * 2;
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -85,10 +86,9 @@ void Wireframes::Draw(World& world, const CameraView& view) {
     AddPlane(world, view);
     if (lines_.empty()) return;
     glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lines_.size() * sizeof(Line)), lines_.data(), GL_STREAM_DRAW);
+    vertexBuffer_.Upload(lines_.data(), lines_.size() * sizeof(Line));
     program_.Use();
-    glUniformMatrix4fv(program_.Uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glDisable(GL_DEPTH_TEST);
     glDrawArrays(GL_LINES, 0, GLsizei(lines_.size() * 2));
     glBindVertexArray(0);

@@ -10,6 +10,7 @@
 
 #include "platform/gl/camera_view.h"
 #include "platform/gl/gl_program.h"
+#include "platform/gl/stream_buffer.h"
 
 namespace engine {
 class World;
@@ -40,7 +41,9 @@ private:
     void AddPlane(World& world, const CameraView& view);
 
     GlProgram program_;
-    GLuint vertexArray_ = 0, vertexBuffer_ = 0;
+    GLuint vertexArray_ = 0;
+    GLint viewProjectionAt_ = -1;
+    StreamBuffer vertexBuffer_;
     std::vector<Line> lines_;
     std::vector<Collider*> colliders_;
 };

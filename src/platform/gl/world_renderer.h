@@ -34,6 +34,7 @@ public:
     long framesDrawn() const { return frames_; }
     const SceneDrawStats& sceneStats() const { return scene_.stats(); }
     int uiQuads() const { return ui_.quadsDrawn(); }
+    int uiDrawCalls() const { return ui_.drawCalls(); }
 
 private:
     World& world_;

@@ -25,8 +25,18 @@ public:
     /// its capacity, so baking into the same mesh every frame does not allocate.
     /// A vertex weighted to an absent bone keeps its rest position for that share.
     void BakeMesh(Mesh& out) const;
-    /// World box of the baked pose, computed from the current bones.
+    /// World box of the pose, computed from the current bones without a scratch mesh.
     Bounds bounds() const override;
+    /// World box of `baked`, a pose BakeMesh wrote just now: what bounds() gives, without skinning again.
+    Bounds BakedBounds(const Mesh& baked) const { return WorldBoundsOf(baked.bounds); }
+
+private:
+    struct SkinnedVertex {
+        glm::vec3 position;
+        glm::vec3 normal;  // not normalised; zero without normals
+    };
+    /// Vertex `v` of the shared mesh under the current bones, in this renderer's space.
+    SkinnedVertex Skin(std::size_t v, const glm::mat4& worldToLocal) const;
 };
 
 }  // namespace engine

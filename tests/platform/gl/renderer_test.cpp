@@ -22,6 +22,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -190,6 +191,31 @@ TEST_F(SmallScene, LaterCanvasesAndLaterSiblingsLieOnTop) {
     const int redPixels = CountPixels(frame, {0, 0}, {frame.width, frame.height},
                                       [&](glm::u8vec4 p) { return Near(p, red, 2); });
     EXPECT_LT(redPixels, int(400 * 400 * scale.x * scale.y)) << "covered in part";
+}
+
+TEST_F(SmallScene, TheWholeInterfaceIsOneDrawCallAndItsLabelsShowTheirLetters) {
+    auto& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    for (int i = 0; i < 40; ++i)
+        AddImage(canvas.transform(), {100.0f + 20.0f * float(i), 300}, {16, 16}, {0.2f, 0.2f, 0.8f});
+    auto& panel = AddImage(canvas.transform(), {540, 1200}, {1000, 400}, {0.1f, 0.1f, 0.1f});
+    auto& label = panel.gameObject().AddComponent<engine::Text>("MMMM");
+    label.fontSize = 200;
+    label.color = glm::vec4(1, 1, 0, 1);
+    const auto yellow = [](const engine::gl::Pixels& frame) {
+        return CountPixels(frame, {0, 0}, {frame.width, frame.height},
+                           [](glm::u8vec4 p) { return p.x > 200 && p.y > 200 && p.z < 80; });
+    };
+    const int wide = yellow(Draw());
+    EXPECT_EQ(renderer->uiDrawCalls(), 1) << "images and letters from one buffer";
+    EXPECT_EQ(renderer->uiQuads(), 41 + 4);
+    EXPECT_GT(wide, 0) << "the letters' ink";
+    // The label changes every frame, as a counter does: what shows follows its text.
+    label.SetText("I");
+    const int narrow = yellow(Draw());
+    EXPECT_GT(narrow, 0);
+    EXPECT_LT(narrow * 4, wide);
+    EXPECT_EQ(renderer->uiQuads(), 41 + 1);
 }
 
 }  // namespace

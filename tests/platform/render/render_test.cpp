@@ -103,7 +103,12 @@ TEST(SkinnedMeshRenderer, BakeFollowsTheBones) {
     renderer.BakeMesh(baked);
     for (std::size_t v = 0; v < baked.VertexCount(); ++v)
         ASSERT_NEAR(baked.vertices[v].y, mesh->vertices[v].y + 1.0f, 1e-4f);
-    EXPECT_NEAR(renderer.bounds().Center().x, 10.0f + mesh->bounds.Center().x, 1e-3f);
+    const Bounds box = renderer.bounds();
+    EXPECT_NEAR(box.Center().x, 10.0f + mesh->bounds.Center().x, 1e-3f);
+    EXPECT_NEAR(box.min.y, mesh->bounds.min.y + 1.0f, 1e-3f) << "the box follows the bones";
+    EXPECT_NEAR(box.max.y, mesh->bounds.max.y + 1.0f, 1e-3f);
+    const Bounds bakedBox = renderer.BakedBounds(baked);
+    EXPECT_NEAR(glm::distance(bakedBox.min, box.min) + glm::distance(bakedBox.max, box.max), 0.0f, 1e-4f);
 }
 
 TEST(Effects, ParticleTimingFollowsSimulationSpeedAndTrailsForgetOldPoints) {
