@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enemies/loose_body.h"
 #include "enemies/random_direction.h"
 #include "enemies/slice_indicator.h"
 
@@ -27,6 +28,7 @@ void SliceableHeadParent::Awake() {
     BodyRoot().gameObject().GetComponentsInChildren(bodies_, true);
     bodies_.reserve(std::max(kPiecesReserved, 2 * bodies_.size()));
     bodies_.clear();
+    shapes_.reserve(kPiecesReserved);
     sliceIndicators.reserve(std::size_t(std::max(maxSlicesCount, 1)));
 }
 
@@ -118,10 +120,7 @@ engine::Transform& SliceableHeadParent::BodyRoot() const {
 void SliceableHeadParent::EnableSlicedRigids() {
     bodies_.clear();
     BodyRoot().gameObject().GetComponentsInChildren(bodies_);
-    for (engine::RigidBody* body : bodies_) {
-        body->isKinematic = false;
-        body->SetVelocity(kThrowSpeed * RandomUnitVector());
-    }
+    for (engine::RigidBody* body : bodies_) LetGo(*body, kThrowSpeed * RandomUnitVector(), shapes_);
 }
 
 }  // namespace game

@@ -16,8 +16,9 @@
 #include "weapons/sword_target.h"
 
 namespace engine {
+class Collider;
 class RigidBody;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -63,6 +64,7 @@ private:
 
     std::vector<SliceableHead*> pieces_;
     std::vector<engine::RigidBody*> bodies_;
+    std::vector<engine::Collider*> shapes_;
 };
 
 }  // namespace game

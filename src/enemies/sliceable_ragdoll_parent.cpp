@@ -4,6 +4,7 @@
 #include "core/object_pooler.h"
 #include "core/observer.h"
 #include "core/random.h"
+#include "enemies/loose_body.h"
 #include "enemies/random_direction.h"
 #include "enemies/slice_indicator.h"
 #include "platform/physics/rigid_body.h"
@@ -38,6 +39,7 @@ void SliceableRagdollParent::Awake() {
     sliceIndicators.reserve(std::size_t(maxSlicesCount));
     found_.reserve(kPiecesInPlace);
     pieceBodies_.reserve(kPiecesInPlace);
+    pieceShapes_.reserve(kPiecesInPlace);
     if (Observer* hub = Observer::Instance()) {
         onRageEntered_ = hub->OnPlayerEnteredRageMode.Add([this] { multipleSlices = false; });
         onRageExited_ = hub->OnPlayerExitedRageMode.Add([this] { multipleSlices = true; });
@@ -195,10 +197,8 @@ void SliceableRagdollParent::ThrowPiece(engine::GameObject& piece) {
     pieceBodies_.clear();
     piece.GetComponentsInChildren(pieceBodies_);
     const glm::vec3 away = kPieceSpeed * glm::vec3(0, 1, 0) - kPieceSpeed * transform().forward();
-    for (engine::RigidBody* body : pieceBodies_) {
-        body->isKinematic = false;
-        body->SetVelocity(away + kPieceSpeed * RandomUnitVector());
-    }
+    for (engine::RigidBody* body : pieceBodies_)
+        LetGo(*body, away + kPieceSpeed * RandomUnitVector(), pieceShapes_);
 }
 
 engine::Routine SliceableRagdollParent::EnableSlicedRagdollAndDelayedDestroy() {

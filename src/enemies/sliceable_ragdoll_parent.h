@@ -20,8 +20,9 @@
 #include "weapons/sword_target.h"
 
 namespace engine {
+class Collider;
 class RigidBody;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -96,6 +97,7 @@ private:
     // Scratch lists kept across strokes (reserved in Awake), so a release touches no heap.
     std::vector<SliceableRagdoll*> found_;
     std::vector<engine::RigidBody*> pieceBodies_;
+    std::vector<engine::Collider*> pieceShapes_;
     bool isInSlicePose_ = false;
     bool posing_ = false;  // between the first accumulated stroke and the freeze
     engine::Subscription onRageEntered_, onRageExited_;

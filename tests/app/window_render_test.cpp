@@ -20,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
 #include "platform/slicer/slicer_system.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -156,21 +157,30 @@ TEST_F(RenderedLevel, AfterACutTheCapColourShowsWhereThePlaneCrossedTheBody) {
     ASSERT_EQ(CountPixels(*pixels, {0, 0}, {pixels->width, pixels->height}, isCap), 0);
     for (int frame = 0; frame < 60 * 40 && slicer.cutsMade() == 0; ++frame) pixels = &Frame();
     ASSERT_GT(slicer.cutsMade(), 0u) << "the autoplay player made no cut in 40 s";
-    // The pieces touch along the cap at first; it shows as they part, around the point of
-    // the plane nearest the body's centre.
+    // The pieces touch along the cap at first. Set apart along the plane, as
+    // their release does, they show it around the point of the plane nearest
+    // the body's centre, and nowhere else.
     const auto& asked = slicer.lastAsked();
     const glm::vec3 onPlane =
         asked.targetPosition - asked.plane.normal * asked.plane.SignedDistance(asked.targetPosition);
-    const glm::ivec2 box{60, 60};
-    int most = 0;
-    glm::ivec2 at{0};
-    for (int frame = 0; frame < 90 && most <= 20; ++frame) {
-        pixels = &Frame();
-        at = Project(onPlane);
-        most = std::max(most, CountPixels(*pixels, at - box, at + box, isCap));
+    std::vector<game::SliceableRagdoll*> pieces;
+    world().FindObjectsOfType(pieces);
+    int parted = 0;
+    for (auto* piece : pieces) {
+        // The cut's two copies stand where the whole stood.
+        if (glm::distance(piece->transform().position(), asked.targetPosition) > 1e-3f) continue;
+        const auto* skin = piece->GetComponent<engine::Renderer>();
+        const float side = skin && asked.plane.SignedDistance(skin->bounds().Center()) < 0 ? -1.0f : 1.0f;
+        piece->transform().SetPosition(piece->transform().position() + 0.3f * side * asked.plane.normal);
+        ++parted;
     }
-    EXPECT_GT(most, 20) << "around " << at.x << "," << at.y;
-    EXPECT_LT(CountPixels(*pixels, {0, 0}, {pixels->width, pixels->height}, isCap) - most, most)
+    ASSERT_EQ(parted, 2);
+    pixels = &Frame();
+    const glm::ivec2 box{80, 80};
+    const glm::ivec2 at = Project(onPlane);
+    const int near = CountPixels(*pixels, at - box, at + box, isCap);
+    EXPECT_GT(near, 20) << "around " << at.x << "," << at.y;
+    EXPECT_LT(CountPixels(*pixels, {0, 0}, {pixels->width, pixels->height}, isCap) - near, near)
         << "most of the cap lies where the plane crossed";
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "boss/boss_types.h"
 #include "core/animator_hashes.h"
 #include "core/core_content.h"
@@ -195,11 +197,22 @@ TEST_F(SwingAtTemplateEnemy, AHandsStrokeThroughAMeleeEnemyCutsItApartAndDefeats
     for (const auto& piece : released) {
         ASSERT_TRUE(piece);
         EXPECT_EQ(piece->transform().parent(), nullptr) << "set free";
-        // A skinned piece is driven by the skeleton bodies it kept.
+        // A skinned piece is driven by the skeleton bodies it kept, each with
+        // its shape switched on; a body with no shape rides with the one above.
         std::vector<engine::RigidBody*> bodies;
         piece->GetComponentsInChildren(bodies);
         ASSERT_FALSE(bodies.empty());
-        for (engine::RigidBody* body : bodies) EXPECT_FALSE(body->isKinematic);
+        for (engine::RigidBody* body : bodies) {
+            std::vector<engine::Collider*> shapes;
+            body->gameObject().GetComponents(shapes);
+            const bool landsOnItsOwn = std::any_of(
+                shapes.begin(), shapes.end(),
+                [](const engine::Collider* c) { return !c->isTrigger && c->isActiveAndEnabled(); });
+            EXPECT_EQ(body->isKinematic, !landsOnItsOwn) << body->gameObject().name;
+            if (!landsOnItsOwn) {
+                EXPECT_NE(body->transform().parent(), nullptr);
+            }
+        }
     }
     world.StepSeconds(5.0);
     for (const auto& piece : released) EXPECT_FALSE(piece) << "gone 5 s after the release";
@@ -311,5 +324,41 @@ TEST_F(TemplateEnemy, BothPiecesOfACutAreSkinnedToTheirOwnBonesAndFollowThem) {
         }
         EXPECT_GT(followed, 0) << moved.gameObject().name << " carries its skin";
         EXPECT_GT(stayed, 0) << "the rest of the piece keeps its place";
+    }
+}
+
+TEST_F(TemplateEnemy, ReleasedPiecesLandOnTheGroundAndDoNotSinkThroughIt) {
+    ASSERT_NE(enemy, nullptr) << FirstLogLine();
+    engine::GameObject& ground = world.CreateObject("Ground");
+    ground.layer = Enemy::kLayerGround;
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<engine::BoxCollider>().size = {40, 1, 40};
+    auto* slicing = enemy->GetComponent<SliceableRagdollParent>();
+    std::vector<engine::Handle<engine::GameObject>> released;
+    engine::Subscription onSliced = slicing->OnSliced.Add([&] {
+        std::vector<SliceableRagdoll*> loose;
+        world.FindObjectsOfType(loose);
+        for (SliceableRagdoll* piece : loose) released.emplace_back(piece->gameObject());
+    });
+    engine::GameObject& katana = world.CreateObject("Katana");
+    katana.transform().SetPositionAndRotation({-1, 1.25f, 5},
+                                              glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    Sword& sword = katana.AddComponent<Sword>();
+    sword.prevPosition =
+        katana.transform().position() - glm::vec3(0.1f, 0, 0);  // a level stroke at the chest
+    slicing->AppendSlice(sword);
+    world.StepSeconds(1.0);  // the cut, the quiet time, the release
+    ASSERT_GE(released.size(), 2u);
+
+    world.StepSeconds(2.5);
+    for (const auto& piece : released) {
+        ASSERT_TRUE(piece);
+        std::vector<engine::RigidBody*> bodies;
+        piece->GetComponentsInChildren(bodies);
+        for (const engine::RigidBody* body : bodies) {
+            SCOPED_TRACE(body->gameObject().name);
+            EXPECT_GT(body->position().y, -0.05f) << "on the ground, which ends at 0";
+            EXPECT_LT(body->position().y, 1.0f) << "fallen";
+        }
     }
 }

@@ -38,6 +38,14 @@ BodyRecord& PhysicsWorld::Impl::EntryFor(GameObject& object) {
     return ref;
 }
 
+void PhysicsWorld::Impl::KeepRoomForPairs() {
+    const std::size_t wanted = kPairsPerCollider * colliders.size();
+    if (wanted <= pairRoom) return;
+    pairRoom = 2 * wanted;  // doubling, so the copies stay rare
+    contacts.Reserve(pairRoom);
+    dispatcher.Reserve(pairRoom);
+}
+
 void PhysicsWorld::Impl::MarkDirty(BodyRecord& entry) {
     entry.dirty = true;
     structureDirty = true;

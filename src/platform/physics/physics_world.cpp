@@ -22,8 +22,8 @@ PhysicsWorld::Impl::Impl(World& w, PhysicsSettings s) : world(w), settings(s) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     // Moved static colliders refresh their own boxes; sleeping bodies keep theirs.
     dynamics.setForceUpdateAllAabbs(false);
-    contacts.Reserve(256);
-    dispatcher.Reserve(256);
+    contacts.Reserve(pairRoom);
+    dispatcher.Reserve(pairRoom);
     triggerOrder.reserve(64);
     dynamicBodies.reserve(256);
     retiredShapes.reserve(64);
@@ -132,6 +132,7 @@ void PhysicsWorld::Register(Collider& collider) {
     collider.link_.world = this;
     impl_->colliders.push_back(std::move(record));
     impl_->triggerOrder.reserve(impl_->colliders.capacity());  // room for Flush, made with the collider
+    impl_->KeepRoomForPairs();
     impl_->MarkDirty(entry);
 }
 
@@ -224,18 +225,19 @@ void PhysicsWorld::Forget(RigidBody& body) {
     impl_->DropEntryIfEmpty(*entry);
 }
 
-void PhysicsWorld::Prepare(GameObject& inactiveRoot) {
+void PhysicsWorld::Prepare(GameObject& root) {
     std::vector<RigidBody*> bodies;
     std::vector<Collider*> colliders;
-    inactiveRoot.GetComponentsInChildren(bodies, true);
-    inactiveRoot.GetComponentsInChildren(colliders, true);
-    // Only what is off and not built yet: a copy switched off before the
-    // world's first Flush has records, but no Bullet body to keep.
+    root.GetComponentsInChildren(bodies, true);
+    root.GetComponentsInChildren(colliders, true);
+    // Only what is off, staying, and not built yet: a copy switched off
+    // before the world's first Flush has records, but no Bullet body to keep.
     std::erase_if(bodies, [](const RigidBody* body) {
-        return body->isActiveAndEnabled() || (body->link_.record && body->link_.record->parkedRigid);
+        return body->isActiveAndEnabled() || body->isDestroying() ||
+               (body->link_.record && body->link_.record->parkedRigid);
     });
     std::erase_if(colliders, [](const Collider* collider) {
-        return collider->isActiveAndEnabled() || collider->link_.record;
+        return collider->isActiveAndEnabled() || collider->isDestroying() || collider->link_.record;
     });
     for (Collider* collider : colliders) {
         Register(*collider);

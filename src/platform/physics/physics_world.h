@@ -102,10 +102,11 @@ public:
     void Register(RigidBody& body);
     void Unregister(RigidBody& body);
     void Forget(RigidBody& body);
-    /// Builds the colliders and bodies of an inactive hierarchy now, switched
-    /// off: a pool's copy made at load then comes out in a running level
-    /// without building anything.
-    void Prepare(GameObject& inactiveRoot);
+    /// Builds the colliders and bodies of a hierarchy that are switched off
+    /// now, and leaves them off: a pool's copy made at load then comes out in a
+    /// running level without building anything, and a cut piece's shapes are
+    /// switched on at its release without it.
+    void Prepare(GameObject& root);
     void Register(Joint& joint);
     void Unregister(Joint& joint);
 

@@ -77,8 +77,16 @@ struct PhysicsWorld::Impl {
     Impl(World& w, PhysicsSettings s);
     ~Impl();
 
+    // Touching pairs the contact lists have room for: grown with the colliders,
+    // so that pieces landing in a heap, more pairs than any step before, do
+    // not grow them in a running level.
+    static constexpr std::size_t kPairsPerCollider = 2;
+    std::size_t pairRoom = 256;
+
     // ------------------------------------------------------------ body_registry.cpp
     detail::BodyRecord& EntryFor(GameObject& object);
+    /// Grows the contact lists' room where a collider is registered (which allocates anyway).
+    void KeepRoomForPairs();
     void MarkDirty(detail::BodyRecord& entry);
     /// Lets go of an object's record once it has no body and no collider left.
     void DropEntryIfEmpty(detail::BodyRecord& entry);

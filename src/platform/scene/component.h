@@ -56,6 +56,8 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    /// Its destruction is asked for and waits for the end of the frame.
+    bool isDestroying() const { return destroying_; }
 
     template <class T>
     T* GetComponent() const;

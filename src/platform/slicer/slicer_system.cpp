@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -118,7 +119,13 @@ GameObject& SlicerSystem::MakePiece(Sliceable& source, Mesh& piece, const SliceP
     }
     renderer->sharedMaterials.resize(mesh->submeshes.size());
     renderer->sharedMaterials[std::size_t(sliceable->capSubmesh)] = sliceable->cutFaceMaterial;
-    if (skinned) return copy;  // the skeleton's bodies are the piece's physics
+    if (skinned) {
+        // The skeleton's bodies are the piece's physics. Their shapes, off
+        // while the body was animated, are built now, switched off, so the
+        // release that switches them on builds nothing.
+        if (auto* physics = copy.world().GetSystem<PhysicsWorld>()) physics->Prepare(copy);
+        return copy;
+    }
     // Shapes fitted to the whole would not fit a piece: a hull of the piece replaces them.
     std::vector<Collider*> colliders;
     copy.GetComponents(colliders);
