@@ -131,6 +131,7 @@ double Percentile(std::vector<double> values, double share) {
 struct RunFigures {
     double median = 0, p99 = 0, worst = 0, quietP99 = 0, quietAllocationsPerFrame = 0,
            allAllocationsPerFrame = 0;
+    long worstFrame = 0;  ///< index of the worst frame, to tell play from the next level's load
     long frames = 0, quietFrames = 0, quietFramesAllocating = 0;
 };
 
@@ -259,7 +260,11 @@ RunFigures Summarize(const std::vector<FrameLog::Frame>& frames) {
     figures.frames = long(frames.size());
     figures.median = Percentile(costs, 0.5);
     figures.p99 = Percentile(costs, 0.99);
-    figures.worst = costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end());
+    if (!costs.empty()) {
+        const auto worst = std::max_element(costs.begin(), costs.end());
+        figures.worst = *worst;
+        figures.worstFrame = long(worst - costs.begin());
+    }
     figures.quietP99 = Percentile(quietCosts, 0.99);
     figures.quietAllocationsPerFrame =
         figures.quietFrames ? double(quietCalls) / double(figures.quietFrames) : 0;
@@ -287,9 +292,10 @@ RunFigures Measure(const Level& level) {
                       : "not won in its time",
                run.quietFrames, run.quietFramesAllocating);
     fmt::print(
-        "frame cost: median {:.1f} us, p99 {:.1f} us, worst {:.1f} us (p99 of the frames without a cut "
-        "{:.1f} us); heap calls per frame, all frames: {:.2f}\n",
-        run.median, run.p99, run.worst, run.quietP99, run.allAllocationsPerFrame);
+        "frame cost: median {:.1f} us, p99 {:.1f} us, worst {:.1f} us in frame {} of {} (p99 of the frames "
+        "without a cut {:.1f} us); heap calls per frame, all frames: {:.2f}\n",
+        run.median, run.p99, run.worst, run.worstFrame + 1, run.frames, run.quietP99,
+        run.allAllocationsPerFrame);
     if (quietStacks.used > 0) {
         fmt::print("allocating call stacks in frames without a cut ({} frames of the traced run):\n",
                    traced.quietFramesAllocating);
