@@ -254,6 +254,16 @@ struct TemplateEnemy : EnemyTemplates {
         world.StepFrames(2);
     }
 
+    /// A level stroke of a katana across the enemy's chest.
+    void StrokeAtTheChest(SliceableRagdollParent& slicing) {
+        engine::GameObject& katana = world.CreateObject("Katana");
+        katana.transform().SetPositionAndRotation({-1, 1.25f, 5},
+                                                  glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+        Sword& sword = katana.AddComponent<Sword>();
+        sword.prevPosition = katana.transform().position() - glm::vec3(0.1f, 0, 0);
+        slicing.AppendSlice(sword);
+    }
+
     /// Baked vertices of a skinned piece, in world space.
     static std::vector<glm::vec3> WorldVertices(const engine::SkinnedMeshRenderer& skin) {
         engine::Mesh baked;
@@ -288,13 +298,7 @@ TEST_F(TemplateEnemy, BothPiecesOfACutAreSkinnedToTheirOwnBonesAndFollowThem) {
     ASSERT_NE(enemy, nullptr) << FirstLogLine();
     auto* slicing = enemy->GetComponent<SliceableRagdollParent>();
     slicing->delayBeforeSlice = 100;  // held frozen while the pieces are looked at
-    engine::GameObject& katana = world.CreateObject("Katana");
-    katana.transform().SetPositionAndRotation({-1, 1.25f, 5},
-                                              glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
-    Sword& sword = katana.AddComponent<Sword>();
-    sword.prevPosition =
-        katana.transform().position() - glm::vec3(0.1f, 0, 0);  // a level stroke at the chest
-    slicing->AppendSlice(sword);
+    StrokeAtTheChest(*slicing);
     world.StepFrames(10);  // the pose, then the cut computed on the worker
 
     std::vector<SliceableRagdoll*> pieces;
@@ -340,13 +344,7 @@ TEST_F(TemplateEnemy, ReleasedPiecesLandOnTheGroundAndDoNotSinkThroughIt) {
         world.FindObjectsOfType(loose);
         for (SliceableRagdoll* piece : loose) released.emplace_back(piece->gameObject());
     });
-    engine::GameObject& katana = world.CreateObject("Katana");
-    katana.transform().SetPositionAndRotation({-1, 1.25f, 5},
-                                              glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
-    Sword& sword = katana.AddComponent<Sword>();
-    sword.prevPosition =
-        katana.transform().position() - glm::vec3(0.1f, 0, 0);  // a level stroke at the chest
-    slicing->AppendSlice(sword);
+    StrokeAtTheChest(*slicing);
     world.StepSeconds(1.0);  // the cut, the quiet time, the release
     ASSERT_GE(released.size(), 2u);
 
