@@ -27,8 +27,9 @@ struct PhysicsLink {
     PhysicsLink(const PhysicsLink&) {}
     PhysicsLink& operator=(const PhysicsLink&) { return *this; }
     Record* record = nullptr;
-    // The world that holds the record: a component prepared while inactive is
-    // never woken, so its destructor, not OnDestroy, lets go of the record.
+    // The world that holds the record. The component's destructor lets go of
+    // it: a component prepared while inactive is never woken, so OnDestroy
+    // would not reach it.
     PhysicsWorld* world = nullptr;
 };
 /// The collider's record in the physics world, or null while it has none.
@@ -65,7 +66,6 @@ public:
     ~Collider() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     friend class PhysicsWorld;

@@ -76,10 +76,6 @@ void Collider::OnDisable() {
     if (PhysicsWorld* physics = world().GetSystem<PhysicsWorld>()) physics->Unregister(*this);
 }
 
-void Collider::OnDestroy() {
-    if (PhysicsWorld* physics = world().GetSystem<PhysicsWorld>()) physics->Forget(*this);
-}
-
 Collider::~Collider() {
     if (link_.record && link_.world) link_.world->Forget(*this);
 }

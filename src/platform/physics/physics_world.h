@@ -93,9 +93,9 @@ public:
     /// made in the frame that loads it, not in the first frame it is played.
     void EndOfFrame() override;
 
-    // Called by the components' OnEnable / OnDisable. A collider or a body
-    // switched off keeps its shape and Bullet objects until it is destroyed
-    // (Forget), so switching it on again builds nothing.
+    // Called by the components' OnEnable / OnDisable, and Forget by their
+    // destructors. A collider or a body switched off keeps its shape and
+    // Bullet objects until it is destroyed, so switching it on again builds nothing.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
     void Forget(Collider& collider);

@@ -19,10 +19,6 @@ void RigidBody::OnDisable() {
     if (PhysicsWorld* physics = PhysicsOf(*this)) physics->Unregister(*this);
 }
 
-void RigidBody::OnDestroy() {
-    if (PhysicsWorld* physics = PhysicsOf(*this)) physics->Forget(*this);
-}
-
 RigidBody::~RigidBody() {
     if (link_.record && link_.world) link_.world->Forget(*this);
 }

@@ -55,7 +55,6 @@ public:
     ~RigidBody() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     friend class PhysicsWorld;
