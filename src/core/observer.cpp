@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
+#include "core/fixed_text.h"
 #include "platform/log/log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
@@ -30,9 +29,7 @@ void ShowRateAppWindowDefault() { LogLine("OnShowRateAppWindow"); }
 void ShowInAppReviewDefault() { LogLine("OnShowInAppReview"); }
 void ChangeWeaponDefault(WeaponType type) {
     // Weapons change mid-level: the line is made in place, not on the heap.
-    char line[64];
-    const auto written = fmt::format_to_n(line, sizeof line, "ChangeWeapon to {0}", ToString(type));
-    engine::Log::Info(std::string_view(line, std::min(written.size, sizeof line)));
+    engine::Log::Info(FixedText<64>("ChangeWeapon to {0}", ToString(type)).view());
 }
 void PointDefault(ControlPoint&) {}
 void SwordHitDefault(glm::vec3) {}

@@ -1,8 +1,8 @@
 #include "services/ad_manager.h"
 
 #include <fmt/format.h>
-#include <algorithm>
 
+#include "core/fixed_text.h"
 #include "platform/log/log.h"
 #include "platform/scene/world.h"
 #include "platform/services/services.h"
@@ -239,9 +239,7 @@ void ADManager::LogError(std::string_view what, engine::AdFormat format, const e
 
 void ADManager::LogSuccess(std::string_view message) {
     // Formatted on the stack: an ad's callbacks arrive while a level runs.
-    char line[kLogLineBytes];
-    const auto written = fmt::format_to_n(line, sizeof line, "<color=green> {} </color>", message);
-    engine::Log::Info(std::string_view(line, std::min(written.size, sizeof line)));
+    engine::Log::Info(FixedText<kLogLineBytes>("<color=green> {} </color>", message).view());
 }
 
 }  // namespace game

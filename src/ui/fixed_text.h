@@ -1,32 +1,12 @@
 #pragma once
-// Texts that change while a level runs (counters, rolling numbers, the bars'
-// log lines) are formatted into a buffer on the stack; a label's string keeps
-// its storage, so a frame that rewrites a number touches no heap.
+// Labels that change while a level runs (counters, rolling numbers) are
+// formatted on the stack (FixedText) and a label's string keeps its storage,
+// so a frame that rewrites a number touches no heap.
 
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <string_view>
-
+#include "core/fixed_text.h"
 #include "platform/ui/text.h"
 
 namespace game {
-
-/// A text formatted in place; longer output is cut at `Capacity` characters.
-template <std::size_t Capacity>
-class FixedText {
-public:
-    template <class... Args>
-    explicit FixedText(fmt::format_string<Args...> format, Args&&... args) {
-        const auto written = fmt::format_to_n(buffer_, Capacity, format, std::forward<Args>(args)...);
-        size_ = std::min(written.size, Capacity);
-    }
-    std::string_view view() const { return {buffer_, size_}; }
-
-private:
-    char buffer_[Capacity];
-    std::size_t size_ = 0;
-};
 
 /// Writes `format` with `args` into `text` without allocating.
 template <class... Args>
